@@ -1,0 +1,115 @@
+#include "app/game_main.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/scene_registry.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/script.h"
+#include "state/config.h"
+#include "state/exchange.h"
+
+#ifndef TESSARO_SOURCE_DIR
+#define TESSARO_SOURCE_DIR "."
+#endif
+
+namespace app {
+namespace {
+
+std::string read_file(const std::string& path, bool* ok) {
+  std::ifstream in(path, std::ios::binary);
+  *ok = static_cast<bool>(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+int game_main(int argc, char** argv) {
+  std::string error;
+  auto parsed = parse_options(argc, argv, &error);
+  if (!parsed) {
+    std::cerr << "tessaro: " << error << "\n" << usage();
+    return 2;
+  }
+  const Options opt = *parsed;
+  if (opt.help) {
+    std::cout << usage();
+    return 0;
+  }
+
+  // A script is checked whole before anything runs.
+  std::vector<engine::ScriptLine> script;
+  if (!opt.script.empty()) {
+    bool ok = false;
+    std::string text = read_file(opt.script, &ok);
+    if (!ok) {
+      std::cerr << "tessaro: cannot read script " << opt.script << "\n";
+      return 2;
+    }
+    auto lines = engine::parse_script(text, &error);
+    if (!lines) {
+      std::cerr << opt.script << ": " << error << "\n";
+      return 1;
+    }
+    script = std::move(*lines);
+  }
+
+  if (!opt.data_dir.empty()) engine::Paths::set_data_dir(opt.data_dir);
+  engine::LogSinks::set_file(engine::Paths::data_dir() / "tessaro.log");
+
+  state::Config::load(opt.config);
+  state::Config& cfg = state::Config::current();
+  if (!opt.data_url.empty()) cfg.data_url = opt.data_url;
+  if (!opt.account_url.empty()) cfg.account_url = opt.account_url;
+  if (!opt.image_url.empty()) cfg.image_url = opt.image_url;
+
+  engine::Registry registry;
+  register_game(registry);
+
+  engine::AppOptions ao;
+  ao.headless = opt.headless;
+  ao.fixed_step = (opt.headless || !opt.script.empty()) ? opt.fixed_step : 0;
+  ao.scene_dirs.push_back(engine::Paths::content_dir() / "scenes");
+  if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
+  ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" / "scenes");
+
+  engine::App game(registry, ao);
+  if (opt.level) state::Exchange::current_level = *opt.level;
+
+  std::string first = opt.scene;
+  if (first.empty()) first = game.scenes().layout_path("LoadingData") ? "LoadingData" : "DemoA";
+  if (!game.open(first, &error)) {
+    std::cerr << "tessaro: " << error << "\n";
+    return 1;
+  }
+
+  int rc = 0;
+  if (!script.empty() || !opt.script.empty()) {
+    engine::Driver driver(game);
+    engine::ScriptResult r = engine::run_script(driver, script);
+    if (!r.ok) {
+      std::cerr << opt.script << ": " << r.message << "\n";
+      rc = 1;
+    }
+  } else if (opt.headless) {
+    // Without a window and a script: run until the game quits.
+    game.run();
+  } else {
+    game.run();
+  }
+
+  if (!opt.screenshot.empty() && !game.renderer().screenshot(opt.screenshot)) {
+    std::cerr << "tessaro: no screenshot without a window\n";
+    if (rc == 0) rc = 1;
+  }
+  if (opt.dump_tree) std::cout << engine::dump_tree(game);
+  return rc;
+}
+
+}  // namespace app

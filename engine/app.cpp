@@ -1,0 +1,169 @@
+#include "engine/app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/curl_transport.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+std::string key_name(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
+  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+  switch (k) {
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return "escape";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_SPACE: return "space";
+    default: return {};
+  }
+}
+
+void for_each_audio(Object& root, const std::function<void(AudioSource&)>& fn) {
+  for_each_in_draw_order(root, [&](Object& o) {
+    if (o.audio) fn(*o.audio);
+  });
+}
+
+}  // namespace
+
+App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport,
+         std::unique_ptr<Renderer> renderer, std::unique_ptr<Audio> audio)
+    : options_(std::move(options)),
+      http_(std::make_unique<Http>(transport ? std::move(transport) : std::make_unique<CurlTransport>())),
+      audio_(audio ? std::move(audio) : make_null_audio()),
+      platform_(options_.headless),
+      renderer_(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()),
+      scenes_(registry, ctx_) {
+  ctx_.input = &input_;
+  ctx_.http = http_.get();
+  ctx_.audio = audio_.get();
+  ctx_.resources = &resources_;
+  ctx_.platform = &platform_;
+  ctx_.scenes = &scenes_;
+  ctx_.renderer = renderer_.get();
+  for (const auto& d : options_.scene_dirs) scenes_.add_scene_dir(d);
+  scenes_.set_synchronous(options_.fixed_step > 0);
+  scenes_.on_scene_end([this](Scene& s) {
+    for_each_audio(s.root(), [this](AudioSource& a) { audio_->forget(a); });
+    input_.scene_changed();
+  });
+}
+
+App::~App() { scenes_.close(); }
+
+bool App::open(const std::string& scene, std::string* error) {
+  if (!scenes_.load_now(scene, error)) return false;
+  scene_started(*scenes_.current());
+  return true;
+}
+
+void App::scene_started(Scene& scene) {
+  last_scene_ = &scene;
+  for_each_audio(scene.root(), [this](AudioSource& a) {
+    if (a.play_on_awake) audio_->play(a);
+  });
+}
+
+void App::poll_window_events() {
+  if (!renderer_->has_window()) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        platform_.quit();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+          if (auto p = renderer_->window_to_canvas(e.button.x, e.button.y)) input_.queue_click(*p);
+        break;
+      case SDL_MOUSEWHEEL:
+        input_.queue_wheel(e.wheel.y);
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat)
+          if (auto n = key_name(e.key.keysym.sym); !n.empty()) input_.queue_key(n);
+        break;
+      case SDL_KEYUP:
+        if (auto n = key_name(e.key.keysym.sym); !n.empty()) input_.queue_key_up(n);
+        break;
+      case SDL_TEXTINPUT:
+        input_.queue_text(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void App::frame() {
+  if (options_.fixed_step > 0) {
+    frame(static_cast<float>(options_.fixed_step));
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  float dt = last_frame_ ? std::chrono::duration<float>(now - *last_frame_).count() : 0.0f;
+  last_frame_ = now;
+  frame(std::min(dt, 1.0f));
+}
+
+void App::frame(float dt) {
+  ctx_.time.delta = dt;
+  ctx_.time.time += dt;
+  ctx_.time.frame += 1;
+
+  // 1) platform events, network progress, input.
+  poll_window_events();
+  http_->pump();
+  Scene* s = scenes_.current();
+  if (s) {
+    // Every routine started or resumed in this frame sees this frame's time.
+    s->scheduler().set_time(ctx_.time.time, ctx_.time.frame);
+    input_.apply(s->root());
+    // Typing goes to a focused field; SDL only sends text while asked to.
+    if (renderer_->has_window()) {
+      const bool want = input_.focused() != nullptr;
+      if (want != static_cast<bool>(SDL_IsTextInputActive())) {
+        if (want) SDL_StartTextInput();
+        else SDL_StopTextInput();
+      }
+    }
+    // 2) Update, 3) routines.
+    s->update();
+    s->run_routines(ctx_.time);
+  }
+  // 4) scene switch.
+  scenes_.step();
+  if (scenes_.current() && scenes_.current() != last_scene_) scene_started(*scenes_.current());
+  audio_->update();
+  // 5) render.
+  if (scenes_.current()) renderer_->render({&scenes_.current()->root()});
+}
+
+void App::run() {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (!platform_.quit_requested()) {
+    auto start = clock::now();
+    float dt = std::chrono::duration<float>(start - last).count();
+    last = start;
+    if (options_.fixed_step > 0 && !renderer_->has_window()) dt = static_cast<float>(options_.fixed_step);
+    frame(std::min(dt, 1.0f));
+    if (renderer_->has_window() && platform_.frame_rate() > 0) {
+      auto budget = std::chrono::duration<double>(1.0 / platform_.frame_rate());
+      auto spent = clock::now() - start;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+  }
+}
+
+}  // namespace engine

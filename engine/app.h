@@ -1,0 +1,85 @@
+// The game loop. App owns every engine service (input, HTTP, audio, resources, platform,
+// scenes, renderer) and runs frames in the fixed order:
+//   1) platform events and HTTP: clicks hit-tested and handled, keys and text recorded;
+//   2) Update of every behaviour, in creation order;
+//   3) routines whose wait is over resume, in start order;
+//   4) a scene whose activation was allowed replaces the current one (Awake, Start);
+//   5) render.
+// Frame time is the measured delta capped at 1 s, or the fixed step of the test clock.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/context.h"
+#include "engine/http.h"
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/registry.h"
+#include "engine/renderer.h"
+#include "engine/resources.h"
+#include "engine/scene_manager.h"
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = true;
+  double fixed_step = 1.0 / 60;  // used by the test clock; 0 = measured time
+  int window_width = 540;
+  int window_height = 960;
+  std::vector<std::filesystem::path> scene_dirs;
+};
+
+class App {
+ public:
+  // `transport` null: libcurl. `renderer` null: SDL window unless headless.
+  App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport = nullptr,
+      std::unique_ptr<Renderer> renderer = nullptr, std::unique_ptr<Audio> audio = nullptr);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Opens the first scene at once. False (and `error`) when its layout does not load.
+  bool open(const std::string& scene, std::string* error = nullptr);
+
+  // One frame with the clock's delta (the fixed step, or measured time).
+  void frame();
+  // One frame lasting `dt` seconds.
+  void frame(float dt);
+  // Runs until quit (window closed, Platform::quit()). Paces to the frame-rate request.
+  void run();
+
+  Scene* scene() const { return scenes_.current(); }
+  Context& ctx() { return ctx_; }
+  Input& input() { return input_; }
+  Http& http() { return *http_; }
+  Audio& audio() { return *audio_; }
+  Platform& platform() { return platform_; }
+  SceneManager& scenes() { return scenes_; }
+  Renderer& renderer() { return *renderer_; }
+  const AppOptions& options() const { return options_; }
+  bool quit_requested() const { return platform_.quit_requested(); }
+
+ private:
+  void poll_window_events();
+  void scene_started(Scene& scene);
+
+  AppOptions options_;
+  Context ctx_;
+  Input input_;
+  std::unique_ptr<Http> http_;
+  std::unique_ptr<Audio> audio_;
+  Resources resources_;
+  Platform platform_;
+  std::unique_ptr<Renderer> renderer_;
+  SceneManager scenes_;
+  Scene* last_scene_ = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> last_frame_;
+};
+
+}  // namespace engine

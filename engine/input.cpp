@@ -1,0 +1,116 @@
+#include "engine/input.h"
+
+#include <cstdint>
+
+#include "engine/object.h"
+
+namespace engine {
+namespace {
+
+bool blocks(const Object& o) {
+  return (o.image && o.image->raycast) || o.clickable();
+}
+
+void hit_walk(Object& o, Vec2 p, Object*& top) {
+  if (!o.self_visible()) return;  // a hidden subtree is neither drawn nor clickable
+  if (blocks(o)) {
+    Rect r = o.world_rect();
+    if (!r.empty() && r.contains(p)) top = &o;
+  }
+  for (std::size_t i = 0; i < o.children().size(); ++i) hit_walk(*o.children()[i], p, top);
+}
+
+// Removes the last UTF-8 code point.
+void pop_code_point(std::string& s) {
+  while (!s.empty()) {
+    const auto c = static_cast<std::uint8_t>(s.back());
+    s.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+
+std::size_t code_points(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+Object* hit_test(Object& root, Vec2 p, Object** blocker) {
+  Object* top = nullptr;
+  hit_walk(root, p, top);
+  if (blocker) *blocker = top;
+  for (Object* o = top; o; o = o->parent())
+    if (o->clickable()) return o;
+  return nullptr;
+}
+
+void Input::click(Object& target) {
+  last_clicked_ = &target;
+  if (target.input_field) focused_ = &target;
+  if (target.button && target.button->interactable) {
+    // Handlers may replace the listener list while they run.
+    auto handlers = target.button->handlers;
+    for (auto& h : handlers) h();
+  }
+  for (std::size_t i = 0; i < target.components.size(); ++i)
+    if (target.components[i]->clickable()) target.components[i]->on_click(target);
+}
+
+void Input::apply(Object& root) {
+  down_.clear();
+  last_clicked_ = nullptr;
+  for (const auto& k : keys_queued_) {
+    down_.insert(k);
+    held_.insert(k);
+  }
+  for (const auto& k : keys_released_) held_.erase(k);
+  keys_queued_.clear();
+  keys_released_.clear();
+  wheel_ = wheel_queued_;
+  wheel_queued_ = 0;
+
+  auto clicks = std::move(clicks_);
+  clicks_.clear();
+  for (Vec2 p : clicks) {
+    Object* blocker = nullptr;
+    Object* target = hit_test(root, p, &blocker);
+    if (!target || target != focused_) focused_ = nullptr;
+    if (target) click(*target);
+  }
+
+  if (focused_ && focused_->input_field && focused_->visible()) {
+    InputField& f = *focused_->input_field;
+    bool changed = false;
+    for (std::size_t i = 0; i < text_queued_.size();) {
+      // Append whole code points while the limit allows.
+      std::size_t len = 1;
+      const auto c = static_cast<std::uint8_t>(text_queued_[i]);
+      if (c >= 0xF0) len = 4;
+      else if (c >= 0xE0) len = 3;
+      else if (c >= 0xC0) len = 2;
+      if (f.character_limit > 0 && code_points(f.text) >= static_cast<std::size_t>(f.character_limit)) break;
+      f.text += text_queued_.substr(i, len);
+      i += len;
+      changed = true;
+    }
+    if (down_.count("backspace") && !f.text.empty()) {
+      pop_code_point(f.text);
+      changed = true;
+    }
+    if (changed) {
+      if (Object* t = focused_->child("Text"); t && t->text) t->text->text = f.text;
+      if (Object* ph = focused_->child("Placeholder")) ph->set_scale(f.text.empty() ? 1.0f : 0.0f);
+    }
+  }
+  text_queued_.clear();
+}
+
+void Input::scene_changed() {
+  focused_ = nullptr;
+  last_clicked_ = nullptr;
+  clicks_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Player input for one frame. Platform events (from SDL or from a test) are queued at any
+// time and applied at step 1 of the next frame: clicks are hit-tested against the current
+// scene (topmost visible object that takes clicks wins), key presses are recorded for the
+// frame, text goes to the focused input field.
+//
+// Key names: "a".."z", "0".."9", "backspace", "escape", "enter", "left", "right", "space".
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace engine {
+
+class Object;
+
+// The object a click at `p` lands on: the topmost visible object under the point that
+// blocks clicks, walked up to the nearest ancestor that takes clicks. Null when nothing
+// takes it (or a non-clickable blocker covers the point).
+Object* hit_test(Object& root, Vec2 p, Object** blocker = nullptr);
+
+class Input {
+ public:
+  void queue_click(Vec2 canvas_point) { clicks_.push_back(canvas_point); }
+  void queue_key(const std::string& key) { keys_queued_.push_back(key); }
+  void queue_key_up(const std::string& key) { keys_released_.push_back(key); }
+  void queue_text(const std::string& utf8) { text_queued_ += utf8; }
+  void queue_wheel(int dy) { wheel_queued_ += dy; }
+
+  // Step 1 of a frame.
+  void apply(Object& root);
+
+  // Pressed during this frame (a key held down reports once, on the frame it went down).
+  bool key_down(const std::string& key) const { return down_.count(key) > 0; }
+  bool key_held(const std::string& key) const { return held_.count(key) > 0; }
+  int wheel() const { return wheel_; }
+  Object* focused() const { return focused_; }
+  void clear_focus() { focused_ = nullptr; }
+  // The object that took the last click of this frame (tests read it).
+  Object* last_clicked() const { return last_clicked_; }
+
+  // Forget every pointer into a scene that is being replaced.
+  void scene_changed();
+
+ private:
+  void click(Object& target);
+
+  std::vector<Vec2> clicks_;
+  std::vector<std::string> keys_queued_, keys_released_;
+  std::string text_queued_;
+  int wheel_queued_ = 0;
+
+  std::set<std::string> down_, held_;
+  int wheel_ = 0;
+  Object* focused_ = nullptr;
+  Object* last_clicked_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Scripted play: drives a running App the way a tester would — taps on named objects
+// through the real hit-testing, keys, typed text, frames and seconds on the test clock —
+// and checks what is on screen and in the log. The same calls are the C++ test API.
+//
+// Script lines (one command a line; '#' starts a comment line):
+//   frames N | wait S | tap NAME | key KEY | type TEXT
+//   expect-text NAME TEXT   (exact; "\n" is a line break)  | expect-visible NAME
+//   expect-hidden NAME | expect-scene NAME | expect-log TEXT | expect-no-log TEXT
+//   screenshot FILE
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class App;
+class Object;
+
+struct Check {
+  bool ok = true;
+  std::string message;  // what was found instead
+  explicit operator bool() const { return ok; }
+  static Check pass() { return {}; }
+  static Check fail(std::string m) { return {false, std::move(m)}; }
+};
+
+class Driver {
+ public:
+  explicit Driver(App& app) : app_(app) {}
+
+  void frames(int n);
+  // Runs frames until `seconds` of game time have passed.
+  void advance(double seconds);
+  Check tap(const std::string& name);
+  void key(const std::string& key);
+  void type(const std::string& text);
+
+  Check expect_text(const std::string& name, const std::string& text) const;
+  Check expect_visible(const std::string& name) const;
+  Check expect_hidden(const std::string& name) const;
+  Check expect_scene(const std::string& name) const;
+  Check expect_log(const std::string& line) const;
+  Check expect_no_log(const std::string& line) const;
+  Check screenshot(const std::string& file);
+
+  // The first visible object of that name, else the first of that name, or null.
+  Object* object(const std::string& name) const;
+  // The shown text of an object: its own Text, else its child "text"/"Text".
+  std::optional<std::string> text_of(const std::string& name) const;
+
+ private:
+  App& app_;
+};
+
+struct ScriptLine {
+  int number;
+  std::string command;
+  std::string arg1;
+  std::string arg2;
+};
+
+struct ScriptResult {
+  bool ok = true;
+  std::string message;  // "line N: <command>: <what was found>"
+};
+
+// Parses a script; an unknown command or a missing argument fails naming the line.
+std::optional<std::vector<ScriptLine>> parse_script(const std::string& text, std::string* error);
+ScriptResult run_script(Driver& driver, const std::vector<ScriptLine>& lines);
+
+// The visible objects of the scene with their texts, one JSON object a line.
+std::string dump_tree(App& app);
+
+}  // namespace engine

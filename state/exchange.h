@@ -1,0 +1,89 @@
+// The global game state: everything that outlives a scene. Every field is a process-wide
+// static with its default; scenes read and write the fields directly by name. Only the
+// main thread touches it. Tests restore the defaults with reset_exchange(); the game never
+// calls that.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+struct Sprite;
+}
+
+namespace state {
+
+inline constexpr int kLevels = 400;
+inline constexpr int kTextSlots = 41;
+inline constexpr int kAchievements = 17;
+
+using TextTable = std::array<std::string, kTextSlots>;
+using DateTime = std::chrono::local_seconds;
+
+// The five UI text tables, read from the shipped table at first use.
+const TextTable& ui_table(const std::string& code);
+
+// Level status codes.
+inline constexpr int kLocked = 0;
+inline constexpr int kOpen = 1;
+inline constexpr int kSolved = 2;
+
+std::array<int, kLevels> initial_level_status();
+std::array<std::array<int, 3>, kLevels> initial_level_helps();
+// The 17 games-service achievement ids, from the configuration.
+const std::array<std::string, kAchievements>& achievement_ids();
+// The country code table (alpha-3, alpha-2), read from the shipped table at first use.
+const std::vector<std::array<std::string, 2>>& country_table();
+
+struct Exchange {
+  static inline bool privacy_policy = false;
+  static inline std::string npa = "2";
+  static inline bool audioOn = true;
+  static inline DateTime newInterstitial =
+      std::chrono::local_days{std::chrono::year{1995} / 10 / 19};
+  static inline bool check_version = true;
+  static inline std::string button_clicked;
+  static inline std::string lang;
+
+  static inline const TextTable& language_it = ui_table("it");
+  static inline const TextTable& language_en = ui_table("en");
+  static inline const TextTable& language_es = ui_table("es");
+  static inline const TextTable& language_fr = ui_table("fr");
+  static inline const TextTable& language_de = ui_table("de");
+  static inline const TextTable* language = &ui_table("en");
+
+  static inline std::array<int, kLevels> level_status = initial_level_status();
+  static inline std::array<std::array<int, 3>, kLevels> level_helps = initial_level_helps();
+  static inline std::array<std::string, kLevels> level_text{};
+  static inline int current_level = -1;
+  static inline std::shared_ptr<engine::Sprite> final_level;
+  static inline int counter_levels = 1;
+  static inline const std::string delimiter = "|||,|||";
+  static inline std::string token;
+  static inline int id = 0;
+  static inline std::string email;
+  static inline int coins = 50;
+  static inline int total_coins = 50;
+  static inline int videoads_counter = 0;
+  static inline int remove_ads = 0;
+
+  static inline std::vector<std::string> achievements_id{};
+  static inline const std::array<std::string, kAchievements> google_achievements =
+      achievement_ids();
+  static inline const std::array<std::string, kAchievements> apple_achievements =
+      achievement_ids();
+
+  // The country code table (alpha-3, alpha-2); no screen reads it.
+  static inline const std::vector<std::array<std::string, 2>>& ISO_countries = country_table();
+
+  // Slot k of the chosen language's table.
+  static const std::string& text(int k) { return (*language)[static_cast<std::size_t>(k)]; }
+};
+
+// Tests only: every field and every mailbox back to its start value.
+void reset_exchange();
+
+}  // namespace state
