@@ -39,6 +39,10 @@ struct Config {
   std::string games_email;           // "" = a generated local address
   bool apps_installed = false;       // what "is this app installed" answers
 
+  // Set at start-up, never read from a file: the secret the games-service stand-in shares
+  // with the (embedded) server to prove a signed-in player's address.
+  std::string games_secret;
+
   // Loads content/config.json and then `override_file` (when not empty). Unknown keys are
   // ignored; a value of the wrong type keeps the default and is logged.
   static void load(const std::filesystem::path& override_file = {});

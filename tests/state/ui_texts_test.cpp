@@ -1,0 +1,161 @@
+// The five shipped UI text tables, the language choice helpers and the table file parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "state/exchange.h"
+#include "state/language.h"
+
+namespace {
+
+using state::Exchange;
+
+TEST(UiTexts, EveryLanguageHasEverySlot) {
+  for (auto code : state::kLanguageCodes) {
+    const state::TextTable& t = state::ui_table(std::string(code));
+    for (int k = 0; k < state::kTextSlots; ++k) {
+      EXPECT_FALSE(t[static_cast<std::size_t>(k)].empty()) << code << " slot " << k;
+    }
+  }
+}
+
+TEST(UiTexts, ExactTexts) {
+  struct Spot {
+    const char* code;
+    int slot;
+    const char* text;
+  };
+  const Spot spots[] = {
+      {"en", 0, "LEVELS"},
+      {"it", 0, "LIVELLI"},
+      {"de", 0, "STUFEN"},
+      {"fr", 1, "RÉALISATIONS"},
+      {"en", 5, "LEVEL"},
+      {"en", 6, "COMPLETED"},
+      {"es", 7, "¿Seguro que quieres saber la nacionalidad del equipo?"},
+      {"fr", 7, "Êtes-vous sûr de vouloir connaître le pays de l'équipe?"},
+      {"en", 8, "No, thanks"},
+      {"fr", 12, "S'il vous plaît,\nattendez"},
+      {"en", 14, "Do you want to\nunlock levels\n"},
+      {"it", 14, "Vuoi sbloccare\ni livelli\n"},
+      {"es", 14, "¿Quieres\ndesbloquear niveles\n"},
+      {"fr", 14, "Voulez-vous\ndébloquer\ndes niveaux\n"},
+      {"de", 14, "Möchtest du\nLevel freischalten\n"},
+      {"de", 16, "BEWERTUNGS APP"},
+      {"de", 20, "Inloggen bezig,\neven geduld aub"},
+      {"it", 25, "Si è verificato un'errore nell'accesso, provare più tardi!"},
+      {"fr", 26, "Une erreur est survenue la réception de données depuis le serveur!"},
+      {"it", 27, "Caricamento\nvideo in corso"},
+      {"en", 28, "Watch a video and earn 20 coins"},
+      {"en", 29, "An error occurred\nsaving data"},
+      {"fr", 29, "Une erreur s'est\nproduite lors de la\nsauvegarde des\ndonnées"},
+      {"de", 29, "Beim Speichern\nder Daten ist\nein Fehler\naufgetreten"},
+      {"de", 34, "SPRACHE ÄNDERN"},
+      {"de", 35, "Voer hier uw e-mailadres in"},
+      {"de", 36, "Voorleggen"},
+      {"de", 37, "Controleer uw e-mail en voer de code in die we u hebben gestuurd"},
+      {"de", 38, "De validatiecode is niet geldig"},
+      {"de", 39, "Het e-mailadres is niet geldig, voer een geldig adres in"},
+      {"de", 40, "Controle van validatiecode"},
+      {"es", 38, "El código de validación no es válido."},
+      {"en", 40, "Checking validation code"},
+  };
+  for (const auto& s : spots) {
+    EXPECT_EQ(state::ui_table(s.code)[static_cast<std::size_t>(s.slot)], s.text)
+        << s.code << " slot " << s.slot;
+  }
+}
+
+TEST(UiTexts, UnlockQuestionPutsTheRangeOnItsLastLine) {
+  const std::string q = state::ui_table("en")[14] + "51 - 100?";
+  EXPECT_EQ(std::count(q.begin(), q.end(), '\n'), 2);
+  EXPECT_TRUE(q.ends_with("\n51 - 100?"));
+  for (auto code : state::kLanguageCodes) {
+    EXPECT_TRUE(state::ui_table(std::string(code))[14].ends_with('\n')) << code;
+  }
+}
+
+TEST(UiTexts, ExchangeTablesAndUnknownCodes) {
+  EXPECT_EQ(&Exchange::language_it, &state::ui_table("it"));
+  EXPECT_EQ(&Exchange::language_de, &state::ui_table("de"));
+  EXPECT_EQ(&state::ui_table("xx"), &Exchange::language_en);
+  EXPECT_EQ(&state::ui_table(""), &Exchange::language_en);
+  EXPECT_EQ(Exchange::language, &Exchange::language_en);
+
+  EXPECT_EQ(state::language_for("it"), &Exchange::language_it);
+  EXPECT_EQ(state::language_for("en"), &Exchange::language_en);
+  EXPECT_EQ(state::language_for("es"), &Exchange::language_es);
+  EXPECT_EQ(state::language_for("fr"), &Exchange::language_fr);
+  EXPECT_EQ(state::language_for("de"), &Exchange::language_de);
+  for (const char* other : {"", "EN", "nl", "en ", "english"}) {
+    EXPECT_EQ(state::language_for(other), nullptr) << '"' << other << '"';
+  }
+}
+
+TEST(UiTexts, LogLines) {
+  EXPECT_EQ(state::language_log_line("it"), "selected italian");
+  EXPECT_EQ(state::language_log_line("en"), "selected english");
+  EXPECT_EQ(state::language_log_line("es"), "selected spanish");
+  EXPECT_EQ(state::language_log_line("fr"), "selected french");
+  EXPECT_EQ(state::language_log_line("de"), "selected german");
+  EXPECT_EQ(state::language_log_line("nl"), "");
+}
+
+// A table file made of 41 slots whose cells are "<code><slot>", with one line changed.
+std::string table_text(int change_line = -1, const std::string& replacement = "") {
+  std::string t = "slot\tit\ten\tes\tfr\tde\n";
+  for (int k = 0; k < state::kTextSlots; ++k) {
+    std::string line = std::to_string(k);
+    for (auto code : state::kLanguageCodes) line += "\t" + std::string(code) + std::to_string(k);
+    t += (k + 2 == change_line ? replacement : line) + "\n";
+  }
+  return t;
+}
+
+TEST(UiTexts, ParserReadsEscapes) {
+  std::string error;
+  auto t = state::parse_ui_texts(table_text(16, "14\ta\\nb\\n\tTab\\there\tback\\\\slash\t\tfin"),
+                                 &error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ((*t)[0][14], "a\nb\n");
+  EXPECT_EQ((*t)[1][14], "Tab\there");
+  EXPECT_EQ((*t)[2][14], "back\\slash");
+  EXPECT_EQ((*t)[3][14], "");
+  EXPECT_EQ((*t)[4][14], "fin");
+  EXPECT_EQ((*t)[1][40], "en40");
+  // Windows line ends and a byte-order mark are tolerated.
+  std::string crlf = "\xEF\xBB\xBF";
+  for (char c : table_text()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(state::parse_ui_texts(crlf, &error)) << error;
+}
+
+TEST(UiTexts, ParserRejectsMalformedFiles) {
+  struct Bad {
+    std::string text;
+    std::string error;
+  };
+  std::string short_table = table_text();
+  short_table.resize(short_table.rfind("\n40\t") + 1);
+  const Bad cases[] = {
+      {"", "line 1: header"},
+      {"slot\ten\tit\tes\tfr\tde\n" + table_text().substr(table_text().find('\n') + 1),
+       "line 1: header"},
+      {table_text(3, "2\tonly\tfour\tcells\there"), "line 3: 5 columns"},
+      {table_text(5, "4\ta\tb\tc\td\te\tf"), "line 5: 7 columns"},
+      {table_text(7, "5\tbad \\x escape\tb\tc\td\te"), "line 7: bad escape in the it text"},
+      {table_text(8, "7\ta\tb\tc\td\te"), "line 8: slot 6 expected"},
+      {table_text(9, "7\ta\tb\t\xFF\td\te"), "line 9: ill-formed UTF-8"},
+      {table_text(10, "8\ta\tb\tc\td\ttrailing\\"), "line 10: bad escape in the de text"},
+      {table_text(12, ""), "line 12: 1 columns"},
+      {short_table, "40 slots instead of 41"},
+      {table_text() + "41\ta\tb\tc\td\te\n", "42 slots instead of 41"},
+  };
+  for (const auto& b : cases) {
+    std::string error;
+    EXPECT_FALSE(state::parse_ui_texts(b.text, &error)) << b.error;
+    EXPECT_NE(error.find(b.error), std::string::npos)
+        << "got \"" << error << "\", want \"" << b.error << '"';
+  }
+}
+
+}  // namespace
