@@ -4,12 +4,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/embedded_server.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/script.h"
+#include "engine/sdl_renderer.h"
 #include "state/config.h"
 #include "state/exchange.h"
 
@@ -69,6 +71,9 @@ int game_main(int argc, char** argv) {
   if (!opt.account_url.empty()) cfg.account_url = opt.account_url;
   if (!opt.image_url.empty()) cfg.image_url = opt.image_url;
 
+  EmbeddedServer embedded;
+  if (!embedded.start_if_needed()) std::cerr << "tessaro: the embedded server did not start\n";
+
   engine::Registry registry;
   register_game(registry);
 
@@ -79,7 +84,21 @@ int game_main(int argc, char** argv) {
   if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
   ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" / "scenes");
 
-  engine::App game(registry, ao);
+  // A window unless headless; no display means headless with a note.
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::Audio> audio;
+  if (!opt.headless) {
+    auto sdl = std::make_unique<engine::SdlRenderer>();
+    if (sdl->ok()) {
+      renderer = std::move(sdl);
+      audio = engine::make_sdl_audio();
+    } else {
+      std::cerr << "tessaro: no window (" << sdl->error() << "); running headless\n";
+      ao.headless = true;
+      if (ao.fixed_step <= 0) ao.fixed_step = opt.fixed_step;
+    }
+  }
+  engine::App game(registry, ao, nullptr, std::move(renderer), std::move(audio));
   if (opt.level) state::Exchange::current_level = *opt.level;
 
   std::string first = opt.scene;

@@ -1,0 +1,80 @@
+#include "app/embedded_server.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "server/server.hpp"
+#include "state/config.h"
+
+namespace app {
+
+std::string games_secret_for_data_dir() {
+  const auto file = engine::Paths::data_dir() / "games.secret";
+  {
+    std::ifstream in(file);
+    std::string s;
+    if (in && std::getline(in, s) && s.size() == 64) return s;
+  }
+  std::random_device rd;
+  std::ostringstream hex;
+  for (int i = 0; i < 8; ++i) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", rd());
+    hex << buf;
+  }
+  const std::string secret = hex.str();
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd >= 0) {
+    std::string line = secret + "\n";
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+      engine::log("could not store the games secret");
+    ::close(fd);
+  }
+  return secret;
+}
+
+EmbeddedServer::EmbeddedServer() = default;
+EmbeddedServer::~EmbeddedServer() { stop(); }
+
+bool EmbeddedServer::start_if_needed() {
+  state::Config& cfg = state::Config::current();
+  if (cfg.games_secret.empty()) cfg.games_secret = games_secret_for_data_dir();
+  if (!cfg.data_url.empty() && !cfg.account_url.empty() && !cfg.image_url.empty()) return true;
+  server::Settings s;
+  s.host = "127.0.0.1";
+  s.port = 0;
+  s.db = engine::Paths::data_dir() / "server.db";
+  s.crest_dir = engine::Paths::generated_dir() / "crests";
+  s.outbox = engine::Paths::data_dir() / "outbox";
+  s.games_secret = cfg.games_secret;
+  s.threads = 4;
+  s.log = [](const std::string& line) { engine::log("server: " + line); };
+  server_ = std::make_unique<server::Server>(s);
+  if (!server_->start()) {
+    engine::log("the embedded server did not start");
+    server_.reset();
+    return false;
+  }
+  const std::string base = "http://127.0.0.1:" + std::to_string(server_->port());
+  if (cfg.data_url.empty()) cfg.data_url = base;
+  if (cfg.account_url.empty()) cfg.account_url = base;
+  if (cfg.image_url.empty()) cfg.image_url = base;
+  engine::log("embedded server on " + base);
+  return true;
+}
+
+int EmbeddedServer::port() const { return server_ ? server_->port() : -1; }
+
+void EmbeddedServer::stop() {
+  if (server_) server_->stop();
+  server_.reset();
+}
+
+}  // namespace app
