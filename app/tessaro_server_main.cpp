@@ -1,0 +1,149 @@
+// tessaro-server: the reference server standalone. Parses the command line into
+// server::Settings, serves until SIGINT or SIGTERM, then stops cleanly.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "server/server.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tessaro-server --listen HOST:PORT --db FILE --crest-dir DIR [options]\n"
+    "\n"
+    "  --listen HOST:PORT       address to serve on (PORT 0: any free port)\n"
+    "  --db FILE                SQLite database, created when missing\n"
+    "  --crest-dir DIR          crest images, DIR/<folder 0-3>/<file 0-399>.png\n"
+    "  --outbox DIR             where code e-mails go without SMTP (default: beside --db)\n"
+    "  --smtp-url URL           send code e-mails through this SMTP server\n"
+    "  --smtp-from ADDR         sender address of code e-mails (needed with --smtp-url)\n"
+    "  --app-version X.Y.Z      version the version check answers (default: this build's)\n"
+    "  --mandatory              the version check marks updates as mandatory\n"
+    "  --tls-cert FILE          serve HTTPS with this certificate (PEM) ...\n"
+    "  --tls-key FILE           ... and this private key (PEM)\n"
+    "  --games-secret-file FILE secret shared with the games service; without it,\n"
+    "                           registration needs a validation code\n"
+    "  --threads N              request worker threads (default 32)\n"
+    "  --help                   this text\n";
+
+bool split_listen(const std::string& text, std::string* host, int* port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  *host = text.substr(0, colon);
+  if (host->size() > 2 && host->front() == '[' && host->back() == ']')
+    *host = host->substr(1, host->size() - 2);
+  try {
+    std::size_t used = 0;
+    const std::string p = text.substr(colon + 1);
+    *port = std::stoi(p, &used);
+    return used == p.size() && *port >= 0 && *port <= 65535;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool read_secret(const std::string& file, std::string* secret) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  *secret = ss.str();
+  while (!secret->empty() && std::isspace(static_cast<unsigned char>(secret->back())))
+    secret->pop_back();
+  return !secret->empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  server::Settings settings;
+  settings.threads = 32;
+  bool have_listen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        std::cerr << "tessaro-server: " << arg << " needs a value\n" << kUsage;
+        std::exit(2);
+      }
+      *out = argv[++i];
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--listen") {
+      value(&v);
+      if (!split_listen(v, &settings.host, &settings.port)) {
+        std::cerr << "tessaro-server: --listen wants HOST:PORT\n";
+        return 2;
+      }
+      have_listen = true;
+    } else if (arg == "--db") {
+      value(&v), settings.db = v;
+    } else if (arg == "--crest-dir") {
+      value(&v), settings.crest_dir = v;
+    } else if (arg == "--outbox") {
+      value(&v), settings.outbox = v;
+    } else if (arg == "--smtp-url") {
+      value(&settings.smtp_url);
+    } else if (arg == "--smtp-from") {
+      value(&settings.smtp_from);
+    } else if (arg == "--app-version") {
+      value(&settings.app_version);
+    } else if (arg == "--mandatory") {
+      settings.mandatory = true;
+    } else if (arg == "--tls-cert") {
+      value(&v), settings.tls_cert = v;
+    } else if (arg == "--tls-key") {
+      value(&v), settings.tls_key = v;
+    } else if (arg == "--games-secret-file") {
+      value(&v);
+      if (!read_secret(v, &settings.games_secret)) {
+        std::cerr << "tessaro-server: cannot read a secret from " << v << "\n";
+        return 2;
+      }
+    } else if (arg == "--threads") {
+      value(&v);
+      settings.threads = std::atoi(v.c_str());
+      if (settings.threads < 1) {
+        std::cerr << "tessaro-server: --threads wants a positive number\n";
+        return 2;
+      }
+    } else {
+      std::cerr << "tessaro-server: unknown option " << arg << "\n" << kUsage;
+      return 2;
+    }
+  }
+  if (!have_listen || settings.db.empty() || settings.crest_dir.empty()) {
+    std::cerr << "tessaro-server: --listen, --db and --crest-dir are required\n" << kUsage;
+    return 2;
+  }
+  if (!settings.smtp_url.empty() && settings.smtp_from.empty()) {
+    std::cerr << "tessaro-server: --smtp-url needs --smtp-from\n";
+    return 2;
+  }
+  if (settings.tls_cert.empty() != settings.tls_key.empty()) {
+    std::cerr << "tessaro-server: --tls-cert and --tls-key go together\n";
+    return 2;
+  }
+
+  // Block the stop signals before any thread starts, then wait for one here.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  server::Server srv(settings);
+  if (!srv.start()) return 1;
+  std::cout << "tessaro-server listening on " << (settings.tls_cert.empty() ? "http" : "https")
+            << "://" << settings.host << ":" << srv.port() << std::endl;
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  srv.stop();
+  return 0;
+}

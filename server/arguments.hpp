@@ -1,0 +1,32 @@
+// The "data" field of a request: pairs of a name, "=>" and a value, joined by "|||,|||"; a pair
+// is split at its first "=>". Arguments::parse accepts only the names an operation knows, each
+// at most once, and every required one.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server {
+
+class Arguments {
+ public:
+  // On failure returns nullopt and a short reason in *why (safe to show: it names no value).
+  static std::optional<Arguments> parse(std::string_view data,
+                                        const std::vector<std::string_view>& required,
+                                        const std::vector<std::string_view>& optional,
+                                        std::string* why);
+
+  bool has(const std::string& name) const { return values_.count(name) != 0; }
+  // The value of a name; "" when it is absent.
+  const std::string& get(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+inline constexpr std::string_view kDelimiter = "|||,|||";
+
+}  // namespace server

@@ -1,0 +1,31 @@
+// Settings of the reference server: where it listens, where it keeps its data, how it sends
+// mail, what it answers to the version check. A plain value; the server copies it at construction.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace server {
+
+struct Settings {
+  std::string host = "127.0.0.1";
+  int port = 0;                     // 0: any free port; Server::port() tells which
+  std::filesystem::path db;         // SQLite file, created when missing
+  std::filesystem::path crest_dir;  // <crest_dir>/<folder>/<file>.png
+  std::filesystem::path outbox;     // code e-mails go here when no SMTP is set (default: beside db)
+  std::string smtp_url, smtp_from;  // e.g. smtps://mail.example.org:465
+  std::string app_version;          // the version check's answer; empty: this build's version
+  bool mandatory = false;           // the version check's "mandatory"
+  std::filesystem::path tls_cert, tls_key;  // both set: HTTPS
+  std::string games_secret;  // shared with the games service; hex or raw; empty: no direct sign-up
+  int threads = 8;           // request worker threads (one per open connection)
+
+  // Receives every log line (never a token, code or proof); empty: stderr.
+  std::function<void(const std::string&)> log;
+  // Unix time in seconds; empty: the system clock. Tests move it to expire codes and proofs.
+  std::function<std::int64_t()> now;
+};
+
+}  // namespace server

@@ -1,0 +1,456 @@
+// The reference server over real HTTP on 127.0.0.1: every request and reply the game uses,
+// every refusal, malformed data, the image endpoint, and what the log may hold.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <regex>
+
+#include "server/server.hpp"
+#include "tests/server/server_client.hpp"
+
+using namespace server_test;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::int64_t kStart = 1'800'000'000;
+
+class ServerHttp : public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+
+  void start(std::function<void(server::Settings&)> adjust = {}) {
+    make_crests(dir.path / "crests");
+    server::Settings s;
+    s.db = dir.path / "server.db";
+    s.crest_dir = dir.path / "crests";
+    s.outbox = dir.path / "outbox";
+    s.games_secret = kSecret;
+    s.log = [this](const std::string& line) {
+      std::lock_guard lock(log_mutex);
+      log.push_back(line);
+    };
+    s.now = [this] { return clock.load(); };
+    if (adjust) adjust(s);
+    client.reset();
+    srv.reset();
+    srv = std::make_unique<server::Server>(s);
+    ASSERT_TRUE(srv->start());
+    client = std::make_unique<Client>(srv->port());
+  }
+
+  json req(const std::string& key, const std::string& value, const std::string& data) {
+    return client->request(key, value, data);
+  }
+  std::string proof(const std::string& email, std::int64_t valid_for = 600) {
+    return server::make_games_proof(kSecret, email, clock + valid_for);
+  }
+  json register_direct(const std::string& email) {
+    return req("user", "registration",
+               "lang=>en" + D + "email=>" + email + D + "proof=>" + proof(email));
+  }
+  // Asks for a code and reads it from the newest outbox message.
+  std::string request_code(const std::string& email) {
+    std::filesystem::remove_all(dir.path / "outbox");
+    const json r = req("user", "registration",
+                       "lang=>it" + D + "email=>" + email + D + "email_verification=>true");
+    EXPECT_EQ(r["error"], "3");
+    std::smatch m;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path / "outbox")) {
+      std::ifstream in(f.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_NE(text.find("To: <" + email + ">"), std::string::npos);
+      if (std::regex_search(text, m, std::regex("\\b([0-9]{6})\\b"))) return m[1];
+    }
+    ADD_FAILURE() << "no code in the outbox";
+    return "";
+  }
+  std::string all_log() {
+    std::lock_guard lock(log_mutex);
+    std::string s;
+    for (const auto& l : log) s += l + "\n";
+    return s;
+  }
+
+  TempDir dir;
+  std::atomic<std::int64_t> clock{kStart};
+  std::mutex log_mutex;
+  std::vector<std::string> log;
+  std::unique_ptr<server::Server> srv;
+  std::unique_ptr<Client> client;
+};
+
+std::string id_token(const json& account) {
+  return "id=>" + std::to_string(account["id"].get<long long>()) + D + "token=>" +
+         account["token"].get<std::string>();
+}
+
+TEST_F(ServerHttp, VersionCheckAnswersTheSettings) {
+  json r = req("check", "version", "platform=>android");
+  EXPECT_EQ(r, json({{"error", "0"}, {"version", "1.0.0"}, {"mandatory", "0"}}));
+  start([](server::Settings& s) {
+    s.app_version = "2.3.4";
+    s.mandatory = true;
+  });
+  r = req("check", "version", "platform=>android");
+  EXPECT_EQ(r, json({{"error", "0"}, {"version", "2.3.4"}, {"mandatory", "1"}}));
+  EXPECT_NE(req("check", "version", "platform=>android" + D + "x=>1")["error"], "0");
+}
+
+TEST_F(ServerHttp, DirectRegistrationNeedsAValidProof) {
+  const std::string email = "player@example.org";
+  const std::string base = "lang=>en" + D + "email=>" + email;
+  struct Case {
+    const char* what;
+    std::string data;
+  } refused[] = {
+      {"no proof", base},
+      {"proof for another address", base + D + "proof=>" + proof("other@example.org")},
+      {"expired proof", base + D + "proof=>" + proof(email, -1)},
+      {"forged mac",
+       base + D + "proof=>" + std::to_string(kStart + 600) + "." + std::string(64, 'a')},
+      {"proof with another secret",
+       base + D + "proof=>" + server::make_games_proof("another secret", email, kStart + 600)},
+      {"garbage proof", base + D + "proof=>x"},
+  };
+  for (const auto& c : refused) {
+    const json r = req("user", "registration", c.data);
+    EXPECT_EQ(r["error"], "6") << c.what;
+    EXPECT_FALSE(r.contains("token")) << c.what;
+  }
+
+  const json first = register_direct(email);
+  ASSERT_EQ(first["error"], "0");
+  EXPECT_TRUE(std::regex_match(first["token"].get<std::string>(), std::regex("[0-9a-f]{64}")));
+  EXPECT_GT(first["id"].get<long long>(), 0);
+
+  // The same address (in any case) is the same account, with a new token for this device;
+  // the first device's token keeps working.
+  const json again = register_direct("  Player@Example.ORG ");
+  ASSERT_EQ(again["error"], "2");
+  EXPECT_EQ(again["id"], first["id"]);
+  EXPECT_NE(again["token"], first["token"]);
+  EXPECT_EQ(req("user", "login", id_token(first))["error"], "0");
+  EXPECT_EQ(req("user", "login", id_token(again))["error"], "0");
+}
+
+TEST_F(ServerHttp, WithoutAGamesSecretDirectRegistrationIsRefused) {
+  start([](server::Settings& s) { s.games_secret.clear(); });
+  const std::string email = "a@b.c";
+  const json r = req("user", "registration",
+                     "lang=>en" + D + "email=>" + email + D + "proof=>" +
+                         server::make_games_proof("", email, kStart + 600));
+  EXPECT_EQ(r["error"], "6");
+}
+
+TEST_F(ServerHttp, LoginChecksIdAndToken) {
+  const json a = register_direct("a@example.org");
+  const json b = register_direct("b@example.org");
+  const std::string id = std::to_string(a["id"].get<long long>());
+  EXPECT_EQ(req("user", "login", id_token(a))["error"], "0");
+  EXPECT_EQ(
+      req("user", "login", "id=>" + id + D + "token=>" + b["token"].get<std::string>())["error"],
+      "5");
+  EXPECT_EQ(req("user", "login", "id=>" + id + D + "token=>")["error"], "5");
+  EXPECT_EQ(
+      req("user", "login", "id=>999" + D + "token=>" + a["token"].get<std::string>())["error"],
+      "5");
+  EXPECT_EQ(req("user", "login", "id=>x" + D + "token=>t")["error"], "4");
+  EXPECT_EQ(req("user", "login", "id=>" + id)["error"], "4");
+}
+
+TEST_F(ServerHttp, CreateLoadAndEditKeepTheWholeRecord) {
+  const json a = register_direct("a@example.org");
+  EXPECT_EQ(req("user-data", "load", id_token(a))["error"], "5");  // no record yet
+
+  json r = req("user-data", "create", id_token(a));
+  ASSERT_EQ(r["error"], "0");
+  Save initial;
+  for (int i = 0; i < 50; ++i) initial.status[i] = 1;
+  EXPECT_TRUE(initial.matches(r)) << r.dump();
+  EXPECT_TRUE(initial.matches(req("user-data", "load", id_token(a))));
+
+  const Save saved = Save::varied(17);
+  const long long id = a["id"];
+  EXPECT_EQ(req("user-data", "edit", saved.data(id, a["token"]))["error"], "0");
+  EXPECT_TRUE(saved.matches(req("user-data", "load", id_token(a))));
+  // "create" on an existing record leaves it alone.
+  EXPECT_TRUE(saved.matches(req("user-data", "create", id_token(a))));
+
+  // The record outlives the server.
+  start();
+  EXPECT_TRUE(saved.matches(req("user-data", "load", id_token(a))));
+}
+
+TEST_F(ServerHttp, WrongTokenIsRefusedForEveryUserDataOperation) {
+  const json a = register_direct("a@example.org");
+  const json b = register_direct("b@example.org");
+  ASSERT_EQ(req("user-data", "create", id_token(a))["error"], "0");
+  const long long id = a["id"];
+  const std::string wrong = b["token"];
+  const Save saved = Save::varied(3);
+  const json load_before = req("user-data", "load", id_token(a));
+  for (const std::string& token : {wrong, std::string(), std::string(64, '0')}) {
+    EXPECT_EQ(req("user-data", "edit", saved.data(id, token))["error"], "5");
+    const std::string pairs = "id=>" + std::to_string(id) + D + "token=>" + token;
+    EXPECT_EQ(req("user-data", "load", pairs)["error"], "5");
+    const json created = req("user-data", "create", pairs);
+    EXPECT_EQ(created["error"], "5");
+    EXPECT_FALSE(created.contains("coins"));
+  }
+  EXPECT_EQ(req("user-data", "load", id_token(a)), load_before);
+}
+
+TEST_F(ServerHttp, MalformedSavesAreRefusedAndChangeNothing) {
+  const json a = register_direct("a@example.org");
+  ASSERT_EQ(req("user-data", "create", id_token(a))["error"], "0");
+  const json before = req("user-data", "load", id_token(a));
+  const long long id = a["id"];
+  const std::string token = a["token"];
+  const std::string good = Save::varied(5).data(id, token);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  };
+  auto with = [&](auto change) {
+    Save copy = Save::varied(5);
+    change(copy);
+    return copy.data(id, token);
+  };
+  struct Case {
+    const char* what;
+    std::string data;
+  } cases[] = {
+      {"a pair without =>", good + D + "junk"},
+      {"an empty pair", good + D},
+      {"unknown name", good + D + "gems=>5"},
+      {"duplicate name", good + D + "coins=>5"},
+      {"missing pair", replace(D + "video_ads=>" + std::to_string(5 % 13), "")},
+      {"coins not a number", replace("coins=>35", "coins=>lots")},
+      {"coins with a plus", replace("coins=>35", "coins=>+35")},
+      {"coins with a space", replace("coins=>35", "coins=> 35")},
+      {"coins empty", replace("coins=>35", "coins=>")},
+      {"coins beyond 32 bits", replace("coins=>35", "coins=>4294967296")},
+      {"total not a number", replace("total_coins=>55", "total_coins=>5.5")},
+      {"id not a number", replace("id=>" + std::to_string(id), "id=>1x")},
+      {"399 levels", with([](Save& c) { c.status.pop_back(); })},
+      {"401 levels", with([](Save& c) { c.status.push_back(1); })},
+      {"399 help groups", with([](Save& c) { c.helps.pop_back(); })},
+      {"a help group of two", with([](Save& c) {
+         c.helps[4] = {1, 2};
+       })},
+      {"a help group of four", with([](Save& c) {
+         c.helps[4] = {1, 2, 3, 4};
+       })},
+      {"401 texts", with([](Save& c) { c.text.push_back(""); })},
+      {"399 texts", with([](Save& c) { c.text.pop_back(); })},
+      {"text not UTF-8", with([](Save& c) { c.text[3] = "\xC3("; })},
+  };
+  // A status that is text: put a letter into the level_status value.
+  const auto at = good.find("level_status=>") + 14;
+  std::string letter = good;
+  letter[at] = 'x';
+  EXPECT_EQ(req("user-data", "edit", letter)["error"], "4");
+  for (const auto& c : cases) {
+    const json r = req("user-data", "edit", c.data);
+    EXPECT_EQ(r["error"], "4") << c.what;
+    EXPECT_TRUE(r["message"].is_string()) << c.what;
+  }
+  EXPECT_EQ(req("user-data", "load", id_token(a)), before);
+  EXPECT_EQ(req("user-data", "edit", good)["error"], "0");
+}
+
+TEST_F(ServerHttp, ValidationCodeFlow) {
+  const std::string email = "typed@example.org";
+  const std::string code = request_code(email);
+  ASSERT_EQ(code.size(), 6u);
+  const std::string log_text = all_log();
+  EXPECT_NE(log_text.find("validation code sent to " + email), std::string::npos);
+  EXPECT_EQ(log_text.find(code), std::string::npos);
+
+  const std::string wrong = code == "000000" ? "000001" : "000000";
+  EXPECT_EQ(req("user", "validation", "email=>" + email + D + "code=>" + wrong)["error"], "1");
+  const json ok = req("user", "validation", "email=>" + email + D + "code=>" + code);
+  ASSERT_EQ(ok["error"], "0");
+  // A new account comes with its initial record: "load" works at once.
+  const json loaded = req("user-data", "load", id_token(ok));
+  EXPECT_EQ(loaded["coins"], 50);
+  EXPECT_EQ(loaded["level_status"][49], 1);
+  // The code is used up.
+  EXPECT_EQ(req("user", "validation", "email=>" + email + D + "code=>" + code)["error"], "7");
+
+  // The same address again is the existing account.
+  const std::string code2 = request_code(email);
+  const json again = req("user", "validation", "email=>" + email + D + "code=>" + code2);
+  EXPECT_EQ(again["error"], "2");
+  EXPECT_EQ(again["id"], ok["id"]);
+  EXPECT_EQ(req("user", "login", id_token(again))["error"], "0");
+}
+
+TEST_F(ServerHttp, ValidationCodesExpireAndWearOut) {
+  const std::string email = "x@example.org";
+  std::string code = request_code(email);
+  clock += 15 * 60 + 1;
+  EXPECT_EQ(req("user", "validation", "email=>" + email + D + "code=>" + code)["error"], "7");
+
+  code = request_code(email);
+  const std::string wrong = code == "999999" ? "999998" : "999999";
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(req("user", "validation", "email=>" + email + D + "code=>" + wrong)["error"], "1");
+  EXPECT_EQ(req("user", "validation", "email=>" + email + D + "code=>" + code)["error"], "7");
+
+  EXPECT_EQ(req("user", "validation", "email=>never@example.org" + D + "code=>123456")["error"],
+            "7");
+}
+
+TEST_F(ServerHttp, RegistrationRefusesBadAddressesAndFlags) {
+  for (const char* email : {"", "@x", "x@", "a@b@c", "a b@c", "a\r\nRCPT TO:<e@f>@c", "<a>@b"}) {
+    const json r = req("user", "registration",
+                       "lang=>en" + D + "email=>" + email + D + "email_verification=>true");
+    EXPECT_EQ(r["error"], "4") << email;
+  }
+  EXPECT_EQ(req("user", "registration",
+                "lang=>en" + D + "email=>a@b" + D + "email_verification=>false")["error"],
+            "4");
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "outbox"));
+}
+
+TEST_F(ServerHttp, FormsAreCheckedBeforeTheData) {
+  std::string body;
+  struct Case {
+    const char* what;
+    httplib::Params fields;
+    const char* error;
+  } cases[] = {
+      {"no key", {{"value", "version"}, {"data", "platform=>android"}}, "4"},
+      {"no data", {{"key", "check"}, {"value", "version"}}, "4"},
+      {"key twice",
+       {{"key", "check"}, {"key", "check"}, {"value", "version"}, {"data", "platform=>android"}},
+       "4"},
+      {"unknown key", {{"key", "shop"}, {"value", "version"}, {"data", ""}}, "9"},
+      {"unknown value", {{"key", "user"}, {"value", "delete"}, {"data", ""}}, "9"},
+      {"unknown user-data value", {{"key", "user-data"}, {"value", "wipe"}, {"data", ""}}, "9"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(client->post("/tessaro/index.php", c.fields, &body), 200) << c.what;
+    const json r = json::parse(body);
+    EXPECT_EQ(r["error"], c.error) << c.what;
+    EXPECT_TRUE(r["message"].is_string()) << c.what;
+  }
+
+  // Multipart form data is read like a URL-encoded form.
+  httplib::MultipartFormDataItems parts = {{"key", "check", "", ""},
+                                           {"value", "version", "", ""},
+                                           {"data", "platform=>android", "", ""}};
+  auto res = client->http().Post("/tessaro/index.php", parts);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["error"], "0");
+
+  // Over 1 MiB: 413, with a JSON refusal.
+  res = client->http().Post("/tessaro/index.php", std::string((1 << 20) + 10, 'a'),
+                            "application/x-www-form-urlencoded");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 413);
+  EXPECT_NE(json::parse(res->body, nullptr, false).value("error", "0"), "0");
+
+  // Other paths and methods: an HTTP error with a JSON refusal.
+  res = client->http().Get("/tessaro/index.php");
+  ASSERT_TRUE(res);
+  EXPECT_GE(res->status, 400);
+  EXPECT_NE(json::parse(res->body, nullptr, false).value("error", "0"), "0");
+}
+
+TEST_F(ServerHttp, ImagesByFolderAndFile) {
+  std::string body;
+  ASSERT_EQ(client->post("/tessaro/image-downloader.php", {{"folder", "3"}, {"file", "2"}}, &body),
+            200);
+  EXPECT_EQ(body, crest_bytes(3, 2));
+  auto res = client->http().Post("/tessaro/image-downloader.php",
+                                 httplib::Params{{"folder", "0"}, {"file", "1"}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
+
+  // A crest of the same name one folder up must stay unreachable.
+  std::ofstream(dir.path / "crests" / "1.png") << "secret";
+  const httplib::Params refused[] = {
+      {{"folder", "4"}, {"file", "0"}},
+      {{"folder", "0"}, {"file", "400"}},
+      {{"folder", "-1"}, {"file", "0"}},
+      {{"folder", "0"}, {"file", "-0"}},
+      {{"folder", ".."}, {"file", "1"}},
+      {{"folder", "0"}, {"file", "../1"}},
+      {{"folder", "0"}, {"file", "1.png"}},
+      {{"folder", " 0"}, {"file", "1"}},
+      {{"folder", "0"}, {"file", "0x1"}},
+      {{"folder", "0"}, {"file", ""}},
+      {{"folder", "0"}},
+      {{"folder", "1"}, {"file", "399"}},  // no such file
+      {{"folder", "0"}, {"file", "1"}, {"file", "2"}},
+  };
+  for (const auto& fields : refused) {
+    EXPECT_EQ(client->post("/tessaro/image-downloader.php", fields, &body), 404)
+        << httplib::detail::params_to_query_str(fields);
+    EXPECT_EQ(body.find("secret"), std::string::npos);
+  }
+}
+
+TEST_F(ServerHttp, LogNamesRequestsButNoSecret) {
+  const std::string email = "log@example.org";
+  const std::string p = proof(email);
+  const json a =
+      req("user", "registration", "lang=>en" + D + "email=>" + email + D + "proof=>" + p);
+  ASSERT_EQ(a["error"], "0");
+  const std::string token = a["token"];
+  req("user-data", "create", id_token(a));
+  req("user-data", "edit", Save::varied(1).data(a["id"], token));
+  req("user", "login", id_token(a));
+  const std::string code = request_code("other@example.org");
+  req("user", "validation", "email=>other@example.org" + D + "code=>" + code);
+
+  const std::string text = all_log();
+  const std::string id = std::to_string(a["id"].get<long long>());
+  EXPECT_NE(text.find("user-data edit id " + id), std::string::npos) << text;
+  EXPECT_NE(text.find("user login id " + id), std::string::npos) << text;
+  for (const std::string& secret : {token, code, p, p.substr(p.find('.') + 1)})
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(ServerHttp, ServesHttpsWithACertificate) {
+  const auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
+  const std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+      key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl command";
+  start([&](server::Settings& s) {
+    s.tls_cert = cert;
+    s.tls_key = key;
+  });
+  httplib::SSLClient tls("127.0.0.1", srv->port());
+  tls.enable_server_certificate_verification(false);
+  auto res = tls.Post(
+      "/tessaro/index.php",
+      httplib::Params{{"key", "check"}, {"value", "version"}, {"data", "platform=>android"}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["error"], "0");
+}
+
+TEST(ServerStart, FailsCleanlyOnABadDatabaseOrPort) {
+  TempDir dir;
+  server::Settings s;
+  s.log = [](const std::string&) {};
+  s.db = dir.path / "missing-dir" / "x.db";
+  EXPECT_FALSE(server::Server(s).start());
+  s.db = dir.path / "x.db";
+  server::Server first(s);
+  ASSERT_TRUE(first.start());
+  s.port = first.port();
+  server::Server second(s);
+  EXPECT_FALSE(second.start());
+  EXPECT_EQ(second.port(), -1);
+}
+
+}  // namespace

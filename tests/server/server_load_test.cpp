@@ -1,0 +1,173 @@
+// The tessaro-server program under concurrent saves: every answered save is stored, and a
+// kill -9 in the middle of the load loses none of them. Full size (50 clients x 200 saves) runs
+// in bench/server; here the count per client is TESSARO_LOAD_SAVES (default 20).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+#include "server/server.hpp"
+#include "tests/server/server_client.hpp"
+
+extern char** environ;
+
+using namespace server_test;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kClients = 50;
+
+int saves_per_client() {
+  const char* env = std::getenv("TESSARO_LOAD_SAVES");
+  return env ? std::max(1, std::atoi(env)) : 20;
+}
+
+// A tessaro-server child process on a free port of 127.0.0.1.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& dir) {
+    const std::string exe = TESSARO_SERVER_EXE;
+    const std::string db = (dir / "load.db").string(), crests = (dir / "crests").string(),
+                      secret = (dir / "secret").string();
+    std::vector<std::string> args = {exe,    "--listen",    "127.0.0.1:0", "--db",
+                                     db,     "--crest-dir", crests,        "--games-secret-file",
+                                     secret, "--threads",   "64"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0)
+      throw std::runtime_error("spawn");
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[256] = {};
+    if (fgets(line, sizeof line, f)) {
+      std::cmatch m;
+      if (std::regex_search(line, m, std::regex(":([0-9]+)\\s*$"))) port_ = std::stoi(m[1]);
+    }
+    fclose(f);
+  }
+  ~ServerProcess() { kill(SIGTERM); }
+
+  int port() const { return port_; }
+  void kill(int sig) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = -1;
+};
+
+struct Account {
+  long long id = 0;
+  std::string token;
+  int acked = -1;      // seed of the last save answered "0"
+  int in_flight = -1;  // seed of a save sent but not answered when the server died
+};
+
+class ServerLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_crests(dir.path / "crests");
+    std::ofstream(dir.path / "secret") << kSecret << "\n";
+  }
+
+  void register_accounts(int port) {
+    Client c(port);
+    for (int i = 0; i < kClients; ++i) {
+      const std::string email = "load" + std::to_string(i) + "@example.org";
+      const json r = c.request("user", "registration",
+                               "lang=>en" + D + "email=>" + email + D + "proof=>" +
+                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+      ASSERT_EQ(r["error"], "0");
+      accounts[i].id = r["id"];
+      accounts[i].token = r["token"];
+    }
+  }
+
+  // Each client saves `count` varied records on its own account; stops early when `stop` is set
+  // or the server stops answering.
+  void save_concurrently(int port, int first_seed, int count, std::atomic<int>* answered,
+                         std::atomic<bool>* stop) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i)
+      threads.emplace_back([&, i] {
+        Client c(port);
+        Account& a = accounts[i];
+        for (int k = 0; k < count && !stop->load(); ++k) {
+          const int seed = first_seed + i * 1000 + k;
+          a.in_flight = seed;
+          const json r = c.request("user-data", "edit", Save::varied(seed).data(a.id, a.token));
+          if (r["error"] != "0") return;  // the server is gone: this save may or may not be in
+          a.in_flight = -1;
+          a.acked = seed;
+          ++*answered;
+        }
+      });
+    for (auto& t : threads) t.join();
+  }
+
+  void expect_all_stored(int port, bool allow_in_flight) {
+    Client c(port);
+    for (const Account& a : accounts) {
+      const json r =
+          c.request("user-data", "load", "id=>" + std::to_string(a.id) + D + "token=>" + a.token);
+      const bool acked = a.acked >= 0 && Save::varied(a.acked).matches(r);
+      const bool newer =
+          allow_in_flight && a.in_flight >= 0 && Save::varied(a.in_flight).matches(r);
+      EXPECT_TRUE(acked || newer) << "account " << a.id << " lost save " << a.acked;
+    }
+  }
+
+  TempDir dir;
+  Account accounts[kClients];
+};
+
+TEST_F(ServerLoad, EveryAnsweredSaveSurvivesLoadAndKill) {
+  const int n = saves_per_client();
+  std::atomic<int> answered{0};
+  std::atomic<bool> stop{false};
+  {
+    ServerProcess proc(dir.path);
+    ASSERT_GT(proc.port(), 0);
+    register_accounts(proc.port());
+    save_concurrently(proc.port(), 0, n, &answered, &stop);
+    EXPECT_EQ(answered, kClients * n);
+    expect_all_stored(proc.port(), false);
+
+    // Again, and kill -9 the server once about half of this round has been answered.
+    answered = 0;
+    std::thread killer([&] {
+      while (answered < kClients * n / 2 && !stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      proc.kill(SIGKILL);
+      stop = true;
+    });
+    save_concurrently(proc.port(), 500, n, &answered, &stop);
+    stop = true;
+    killer.join();
+  }
+  ServerProcess restarted(dir.path);
+  ASSERT_GT(restarted.port(), 0) << "the database did not open after kill -9";
+  expect_all_stored(restarted.port(), true);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Parsing and proofs of the reference server, without a network.
+#include <gtest/gtest.h>
+
+#include "server/arguments.hpp"
+#include "server/crypto.hpp"
+#include "server/games_proof.hpp"
+#include "server/numbers.hpp"
+
+namespace {
+
+TEST(Arguments, SplitsPairsAtTheFirstArrow) {
+  std::string why;
+  const auto a =
+      server::Arguments::parse("a=>1|||,|||b=>x=>y|||,|||c=>", {"a", "b"}, {"c", "d"}, &why);
+  ASSERT_TRUE(a) << why;
+  EXPECT_EQ(a->get("a"), "1");
+  EXPECT_EQ(a->get("b"), "x=>y");
+  EXPECT_TRUE(a->has("c"));
+  EXPECT_EQ(a->get("c"), "");
+  EXPECT_FALSE(a->has("d"));
+}
+
+TEST(Arguments, RefusesWhatTheGameNeverSends) {
+  struct Case {
+    const char* data;
+  } cases[] = {{"a=>1|||,|||b"},
+               {"a=>1|||,|||a=>2"},
+               {"a=>1|||,|||z=>2"},
+               {"b=>1"},
+               {""},
+               {"a=>1|||,|||"},
+               {"a1"}};
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(server::Arguments::parse(c.data, {"a"}, {"b"}, &why)) << c.data;
+    EXPECT_FALSE(why.empty()) << c.data;
+  }
+}
+
+TEST(Numbers, OnlyPlainDecimals) {
+  EXPECT_EQ(server::parse_int32("-12"), -12);
+  EXPECT_EQ(server::parse_int32("2147483647"), 2147483647);
+  for (const char* bad : {"", "-", "+1", " 1", "1 ", "1.0", "0x1", "2147483648", "1e3"})
+    EXPECT_FALSE(server::parse_int32(bad)) << bad;
+}
+
+TEST(GamesProof, BindsAddressExpiryAndSecret) {
+  const std::string secret = "0123456789abcdef0123456789abcdef";
+  const std::string p = server::make_games_proof(secret, "Me@Example.org", 1000);
+  EXPECT_TRUE(server::check_games_proof(secret, "me@example.org", p, 1000));
+  EXPECT_TRUE(server::check_games_proof(secret, " ME@EXAMPLE.ORG", p, 999));
+  EXPECT_FALSE(server::check_games_proof(secret, "me@example.org", p, 1001));
+  EXPECT_FALSE(server::check_games_proof(secret, "you@example.org", p, 1000));
+  EXPECT_FALSE(server::check_games_proof("other", "me@example.org", p, 1000));
+  EXPECT_FALSE(server::check_games_proof("", "me@example.org",
+                                         server::make_games_proof("", "me@example.org", 1000), 0));
+  std::string later = p;
+  later.replace(0, 4, "9999");  // a longer life under the same mac
+  EXPECT_FALSE(server::check_games_proof(secret, "me@example.org", later, 1000));
+  // A hex secret and its raw bytes are the same key.
+  const std::string raw = *server::crypto::from_hex(secret);
+  EXPECT_TRUE(server::check_games_proof(raw, "me@example.org", p, 1000));
+}
+
+TEST(Crypto, CodesAreSixDigits) {
+  for (int i = 0; i < 200; ++i) {
+    const std::string c = server::crypto::random_code();
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c.find_first_not_of("0123456789"), std::string::npos);
+  }
+  EXPECT_NE(server::crypto::random_bytes(32), server::crypto::random_bytes(32));
+}
+
+}  // namespace
