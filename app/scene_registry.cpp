@@ -2,7 +2,19 @@
 
 #include "app/demo.h"
 #include "frontend/fade_manager.h"
+#include "persist/json_handler.h"
+#include "play/game.h"
 #include "state/on_click.h"
+
+// Level selection and the team screen.
+#include "play/level_completed.h"
+#include "play/levels.h"
+
+// Main menu and settings; the settings file reached from state/.
+#include "frontend/main_menu.h"
+#include "frontend/settings.h"
+#include "persist/file_management.h"
+#include "state/settings_file.h"
 
 namespace app {
 
@@ -10,6 +22,16 @@ void register_game(engine::Registry& registry) {
   state::register_components(registry);
   registry.add_behaviour<frontend::FadeManager>("FadeManager");
   registry.add_behaviour<Demo>("Demo");
+  registry.add_behaviour<play::Game>("Game");
+  registry.add_behaviour<persist::JsonHandler>("JsonHandler");
+  // Level selection and the team screen.
+  registry.add_behaviour<play::Levels>("Levels");
+  registry.add_behaviour<play::LevelCompleted>("LevelCompleted");
+  // Main menu and settings; screens outside persist/ save the settings file through state/.
+  registry.add_behaviour<frontend::MainMenu>("MainMenu");
+  registry.add_behaviour<frontend::Settings>("Settings");
+  state::SettingsFile::save = &persist::FileManagement::SaveData;
+  state::SettingsFile::load = &persist::FileManagement::LoadData;
 }
 
 }  // namespace app

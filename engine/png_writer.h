@@ -1,0 +1,15 @@
+// Writing RGBA pixels as a PNG file (screenshots, generated art). stb_image_write is
+// compiled privately into png_writer.cpp, so other files may use their own copy.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace engine {
+
+// `rgba`: height rows of width * 4 bytes, `stride` bytes apart, top row first.
+// False when the file cannot be written.
+bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba,
+               int stride);
+
+}  // namespace engine

@@ -1,0 +1,354 @@
+#include "engine/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/png_writer.h"
+
+namespace engine {
+
+namespace {
+
+// Text is rasterised at a ladder of pixel sizes (exact up to 40 px, then 3% steps) and
+// stretched by at most 1.5%: a label whose scale animates hits the cache instead of being
+// re-rendered every frame.
+int quantise_px(float px) {
+  if (px <= 40) return std::max(1, static_cast<int>(std::lround(px)));
+  constexpr float kStep = 1.03f;
+  float steps = std::round(std::log(px / 40) / std::log(kStep));
+  return static_cast<int>(std::lround(40 * std::pow(kStep, steps)));
+}
+
+SDL_Color sdl(Color c) {
+  return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+}  // namespace
+
+std::size_t SdlRenderer::KeyHash::operator()(const TextKey& k) const {
+  std::size_t h = std::hash<std::string_view>{}(k.text);
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(static_cast<std::size_t>(k.px));
+  mix(static_cast<std::size_t>(k.wrap));
+  mix(static_cast<std::size_t>(k.box));
+  mix(static_cast<std::size_t>(k.bold) * 4 + static_cast<std::size_t>(k.align));
+  return h;
+}
+
+SdlRenderer::SdlRenderer(SdlRendererOptions options)
+    : options_(std::move(options)),
+      fonts_(options_.fonts ? options_.fonts : std::make_shared<FontChain>()),
+      text_(*fonts_) {
+  const int w = std::max(1, options_.width), h = std::max(1, options_.height);
+  if (options_.offscreen) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  } else {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = SDL_GetError();
+      return;
+    }
+    video_ = true;
+    window_ = SDL_CreateWindow("Tessaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) {
+      Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      renderer_ = SDL_CreateRenderer(window_, -1, flags);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (!renderer_) {
+    error_ = SDL_GetError();
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (!text_.ok()) error_ = "no usable font: texts will not be drawn";
+  update_output();
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [id, e] : sprites_) SDL_DestroyTexture(e.texture);
+  for (auto& e : text_lru_) SDL_DestroyTexture(e.texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlRenderer::backend() const {
+  SDL_RendererInfo info{};
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "none";
+  return info.name;
+}
+
+void SdlRenderer::update_output() {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w != out_w_ || h != out_h_) {
+    out_w_ = w;
+    out_h_ = h;
+    box_ = Letterbox::fit(w, h);
+  }
+}
+
+void SdlRenderer::on_window_event(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                        event.window.event == SDL_WINDOWEVENT_RESIZED))
+    update_output();
+}
+
+std::optional<Vec2> SdlRenderer::window_to_canvas(int x, int y) const {
+  if (!renderer_) return std::nullopt;
+  // Window coordinates are points; on a high-density display the output has more pixels.
+  if (window_) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww > 0 && wh > 0 && (ww != out_w_ || wh != out_h_)) {
+      x = static_cast<int>(static_cast<long>(x) * out_w_ / ww);
+      y = static_cast<int>(static_cast<long>(y) * out_h_ / wh);
+    }
+  }
+  return box_.to_canvas(x, y);
+}
+
+void SdlRenderer::render(const std::vector<Object*>& roots) {
+  if (!renderer_) return;
+  ++frame_;
+  update_output();
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+  const std::function<void(Object&)> visit = [this](Object& o) { draw_object(o); };
+  for (Object* root : roots)
+    if (root) for_each_in_draw_order(*root, visit);
+  execute();
+  if (window_) SDL_RenderPresent(renderer_);
+  drawn_ = true;
+  trim_caches();
+}
+
+void SdlRenderer::draw_object(Object& o) {
+  if (!o.self_visible() || !o.visible()) return;
+  if (!o.sprite_renderer && !o.image && !o.text) return;
+  const Rect r = o.world_rect();
+  if (r.empty()) return;
+  if (o.sprite_renderer) add_quad(o.sprite_renderer->sprite, r, o.sprite_renderer->color, 0);
+  if (o.image) add_quad(o.image->sprite, r, o.image->color, o.image->corner);
+  if (o.text && !o.text->text.empty() && o.text->color.a > 0) add_text(o, *o.text, r);
+}
+
+const SdlRenderer::SpriteEntry* SdlRenderer::sprite_texture(const std::shared_ptr<Sprite>& sprite) {
+  const std::uint64_t key =
+      sprite->id ? sprite->id : (reinterpret_cast<std::uintptr_t>(sprite.get()) | (1ull << 63));
+  auto it = sprites_.find(key);
+  if (it != sprites_.end()) {
+    if (it->second.sprite.lock() == sprite) return it->second.texture ? &it->second : nullptr;
+    SDL_DestroyTexture(it->second.texture);  // an address reused by a new sprite
+    sprites_.erase(it);
+  }
+  SDL_Texture* tex = nullptr;
+  bool opaque = false;
+  const auto need = static_cast<std::size_t>(sprite->width) * sprite->height * 4;
+  if (sprite->width > 0 && sprite->height > 0 && sprite->rgba.size() >= need) {
+    opaque = true;
+    for (std::size_t i = 3; i < need && opaque; i += 4) opaque = sprite->rgba[i] == 255;
+    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                            sprite->width, sprite->height);
+    if (tex) {
+      SDL_UpdateTexture(tex, nullptr, sprite->rgba.data(), sprite->width * 4);
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
+  }
+  // A sprite that cannot be uploaded is remembered too, so it is not retried every frame.
+  SpriteEntry& e = sprites_[key] = SpriteEntry{tex, sprite, opaque};
+  return tex ? &e : nullptr;
+}
+
+void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c,
+                           float corner) {
+  if (c.a == 0) return;
+  SDL_Texture* tex = nullptr;
+  bool opaque = c.a == 255;
+  if (sprite) {
+    const SpriteEntry* e = sprite_texture(sprite);
+    if (!e) return;  // undrawable image: draw nothing rather than a stray rectangle
+    tex = e->texture;
+    opaque = opaque && e->opaque;
+  }
+  const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
+  const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
+  Command cmd{tex, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, c, opaque};
+  const float radius = std::min({corner * box_.scale, (x1 - x0) / 2, (y1 - y0) / 2});
+  if (radius >= 1) {
+    // A fan around the centre through the four arcs; texture coordinates follow position.
+    const int seg = std::clamp(static_cast<int>(radius / 2), 3, 16);
+    cmd.first_vertex = static_cast<int>(vertices_.size());
+    cmd.first_index = static_cast<int>(indices_.size());
+    auto vertex = [&](float x, float y) {
+      vertices_.push_back(SDL_Vertex{SDL_FPoint{x, y}, sdl(c),
+                                     SDL_FPoint{(x - x0) / (x1 - x0), (y - y0) / (y1 - y0)}});
+    };
+    vertex((x0 + x1) / 2, (y0 + y1) / 2);
+    const float cx[4] = {x1 - radius, x0 + radius, x0 + radius, x1 - radius};
+    const float cy[4] = {y0 + radius, y0 + radius, y1 - radius, y1 - radius};
+    for (int k = 0; k < 4; ++k) {
+      for (int s = 0; s <= seg; ++s) {
+        // Corner k sweeps from angle k*90° to (k+1)*90° (screen y points down).
+        float a = static_cast<float>(M_PI / 2) * (k + static_cast<float>(s) / seg);
+        vertex(cx[k] + radius * std::cos(a), cy[k] - radius * std::sin(a));
+      }
+    }
+    const int ring = 4 * (seg + 1);
+    for (int i = 0; i < ring; ++i) {
+      indices_.push_back(0);
+      indices_.push_back(1 + i);
+      indices_.push_back(1 + (i + 1) % ring);
+    }
+    cmd.vertex_count = static_cast<int>(vertices_.size()) - cmd.first_vertex;
+    cmd.index_count = static_cast<int>(indices_.size()) - cmd.first_index;
+  }
+  commands_.push_back(cmd);
+}
+
+const SdlRenderer::TextEntry* SdlRenderer::text_texture(const TextKey& key) {
+  if (auto it = text_index_.find(key); it != text_index_.end()) {
+    text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
+    it->second->frame = frame_;
+    return it->second->texture ? &*it->second : nullptr;
+  }
+  TextStyle style;
+  style.pixel_size = key.px;
+  style.bold = key.bold;
+  style.align = key.align;
+  style.wrap_width = key.wrap;
+  style.box_height = key.box;
+  ++text_renders_;
+  TextImage image = text_.render(key.text, style);
+  SDL_Surface* surface = image.surface.get();
+  text_lru_.emplace_front();
+  TextEntry& e = text_lru_.front();
+  e.text = std::string(key.text);
+  e.key = key;
+  e.key.text = e.text;
+  e.frame = frame_;
+  if (surface) {
+    e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (e.texture) {
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+      e.w = surface->w;
+      e.h = surface->h;
+      e.nominal_top = image.nominal_top;
+      e.nominal_height = image.nominal_height;
+    }
+  }
+  text_index_.emplace(e.key, text_lru_.begin());
+  return e.texture ? &e : nullptr;
+}
+
+void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r) {
+  const Vec2 s = o.world_scale();
+  const float px = t.font_size * std::fabs(s.y) * box_.scale;
+  if (px < 2) return;
+  const int q = quantise_px(px);
+  const float ratio = q / px;
+  const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
+  const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
+  // The box at the raster size; rounded so float noise of an animated scale keeps the key.
+  const int wrap = static_cast<int>(std::lround((x1 - x0) * ratio));
+  const int box = static_cast<int>(std::lround((y1 - y0) * ratio));
+  if (wrap < 1 || box < 1) return;
+  const TextEntry* e = text_texture(TextKey{t.text, q, wrap, box, t.bold, t.align});
+  if (!e) return;
+  // Drawn 1:1 when the ladder step is within rounding, so small text stays crisp.
+  const bool native = std::fabs(ratio - 1) < 0.03f;
+  const float w = native ? e->w : e->w / ratio;
+  const float h = native ? e->h : e->h / ratio;
+  float x = t.align == Align::Left ? x0 : t.align == Align::Right ? x1 - w : (x0 + x1 - w) / 2;
+  // The nominal block is centred; taller fallback ink overhangs it.
+  const float scale = native ? 1 : 1 / ratio;
+  float y = (y0 + y1 - e->nominal_height * scale) / 2 - e->nominal_top * scale;
+  commands_.push_back(Command{e->texture, SDL_FRect{std::round(x), std::round(y), w, h}, t.color});
+}
+
+void SdlRenderer::execute() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect clip{static_cast<int>(std::floor(box_.x)), static_cast<int>(std::floor(box_.y)),
+                static_cast<int>(std::ceil(box_.w)), static_cast<int>(std::ceil(box_.h))};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  for (const Command& c : commands_) {
+    if (c.index_count > 0) {
+      if (c.texture) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      }
+      SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first_vertex, c.vertex_count,
+                         indices_.data() + c.first_index, c.index_count);
+    } else if (c.texture) {
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst);
+    } else {
+      // Opaque fills skip blending: far cheaper on the software renderer.
+      SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer_, &c.dst);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::trim_caches() {
+  // Entries drawn this frame stay (the last frame must be redrawable for a screenshot), so
+  // the bound is the larger of the capacity and one frame's distinct texts.
+  while (text_lru_.size() > options_.text_cache_capacity && text_lru_.back().frame != frame_) {
+    TextEntry& old = text_lru_.back();
+    text_index_.erase(old.key);
+    SDL_DestroyTexture(old.texture);
+    text_lru_.pop_back();
+  }
+  if (frame_ % 64 == 0) {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+      if (it->second.sprite.expired()) {
+        SDL_DestroyTexture(it->second.texture);
+        it = sprites_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+std::vector<std::uint8_t> SdlRenderer::read_pixels(int* width, int* height) {
+  std::vector<std::uint8_t> pixels;
+  *width = *height = 0;
+  if (!renderer_ || !drawn_ || out_w_ <= 0 || out_h_ <= 0) return pixels;
+  execute();  // the back buffer after a present is undefined: draw the last frame again
+  pixels.resize(static_cast<std::size_t>(out_w_) * out_h_ * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), out_w_ * 4) !=
+      0) {
+    pixels.clear();
+    return pixels;
+  }
+  *width = out_w_;
+  *height = out_h_;
+  return pixels;
+}
+
+bool SdlRenderer::screenshot(const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> pixels = read_pixels(&w, &h);
+  if (pixels.empty()) return false;
+  // The frame is opaque; read-back alpha of a window surface can be anything.
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return write_png(file, w, h, pixels.data(), w * 4);
+}
+
+}  // namespace engine

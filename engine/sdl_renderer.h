@@ -1,0 +1,146 @@
+// The SDL2 back end of Renderer: a resizable window "Tessaro" (or, for benchmarks and
+// tests, an offscreen software surface) showing the 1440x2560 canvas letterboxed with black
+// bars. Each frame it draws every visible object in drawing order: SpriteRenderer and Image
+// as their sprite stretched over the object's rectangle and tinted by the colour (a plain
+// rectangle without a sprite, rounded when Image::corner is set), Text through the font
+// fallback chain, wrapped to the rectangle, aligned, vertically centred, shrunk to fit.
+//
+// Caches: sprite textures by Sprite::id (freed once the sprite is gone); text textures by
+// (string, quantised pixel size, weight, alignment, box) in an LRU of bounded size; colour
+// is applied at draw time, so neither a tint nor an alpha fade re-renders anything.
+//
+// Lifetime: one per window, on the thread that owns SDL video. Window mode initialises
+// SDL's video subsystem for its lifetime; offscreen mode needs no SDL initialisation.
+// Sprites and objects are only read during render().
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/font_chain.h"
+#include "engine/letterbox.h"
+#include "engine/object.h"
+#include "engine/renderer.h"
+#include "engine/text_raster.h"
+
+namespace engine {
+
+struct SdlRendererOptions {
+  int width = 540;  // window or surface size in pixels
+  int height = 960;
+  bool offscreen = false;  // draw into a software surface, no window
+  bool vsync = false;      // the game loop paces frames itself
+  std::size_t text_cache_capacity = 512;
+  // Shared between renderers (scanning fontconfig takes a moment); built when null.
+  std::shared_ptr<const FontChain> fonts;
+};
+
+class SdlRenderer final : public Renderer {
+ public:
+  explicit SdlRenderer(SdlRendererOptions options = {});
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // False when the window or renderer could not be created; error() says why.
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  void render(const std::vector<Object*>& roots) override;
+  bool screenshot(const std::filesystem::path& file) override;
+  std::optional<Vec2> window_to_canvas(int x, int y) const override;
+  bool has_window() const override { return window_ != nullptr; }
+
+  // Window events from the loop (size changes); other events are ignored.
+  void on_window_event(const SDL_Event& event);
+
+  SDL_Window* window() const { return window_; }
+  // SDL's name of the drawing back end ("opengl", "software", ...), for the log.
+  std::string backend() const;
+  const Letterbox& letterbox() const { return box_; }
+  const FontChain& fonts() const { return *fonts_; }
+  bool shaping() const { return text_.shaping(); }
+  // The last frame's pixels as RGBA rows (empty before the first frame).
+  std::vector<std::uint8_t> read_pixels(int* width, int* height);
+
+  // For tests and benchmarks.
+  std::size_t text_cache_size() const { return text_lru_.size(); }
+  std::size_t sprite_cache_size() const { return sprites_.size(); }
+  std::uint64_t text_renders() const { return text_renders_; }
+  std::size_t draw_calls() const { return commands_.size(); }
+
+ private:
+  struct TextKey {
+    std::string_view text;
+    int px, wrap, box;
+    bool bold;
+    Align align;
+    bool operator==(const TextKey&) const = default;
+  };
+  struct TextEntry {
+    std::string text;  // owns the string the key views
+    TextKey key;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    int nominal_top = 0, nominal_height = 0;  // see TextImage
+    std::uint64_t frame = 0;
+  };
+  struct KeyHash {
+    std::size_t operator()(const TextKey& k) const;
+  };
+  using TextList = std::list<TextEntry>;
+  struct SpriteEntry {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<Sprite> sprite;
+    bool opaque = false;  // every pixel has alpha 255
+  };
+  struct Command {
+    SDL_Texture* texture;  // null: a coloured rectangle
+    SDL_FRect dst;
+    Color color;
+    bool opaque = false;  // covers what is below completely: copied without blending
+    // Rounded shapes: a range of vertices_ and of indices_ (relative to first_vertex).
+    int first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
+  };
+
+  void update_output();
+  void draw_object(Object& o);
+  void add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c, float corner);
+  void add_text(Object& o, const Text& t, const Rect& r);
+  const SpriteEntry* sprite_texture(const std::shared_ptr<Sprite>& sprite);
+  const TextEntry* text_texture(const TextKey& key);
+  void execute();
+  void trim_caches();
+
+  SdlRendererOptions options_;
+  std::shared_ptr<const FontChain> fonts_;
+  TextRasterizer text_;
+  std::string error_;
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target
+  SDL_Renderer* renderer_ = nullptr;
+  Letterbox box_;
+  int out_w_ = 0, out_h_ = 0;
+  std::uint64_t frame_ = 0;
+  bool drawn_ = false;
+
+  std::vector<Command> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::unordered_map<std::uint64_t, SpriteEntry> sprites_;
+  TextList text_lru_;                                                    // most recently used first
+  std::unordered_map<TextKey, TextList::iterator, KeyHash> text_index_;  // keys view list strings
+  std::uint64_t text_renders_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "frontend/main_menu.h"
+
+#include "engine/audio.h"
+#include "engine/context.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "frontend/menu_shared.h"
+#include "frontend/version_check.h"
+#include "state/config.h"
+#include "state/games_service.h"
+#include "state/mailboxes.h"
+
+namespace frontend {
+
+using state::Exchange;
+
+void MainMenu::Awake() { language = Exchange::language; }
+
+void MainMenu::Start() {
+  if (Exchange::check_version) start_routine(ZentaraRequest(version_check_form(), 0));
+
+  if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
+
+  set_label(*this, "levels_button", (*language)[0]);
+  set_label(*this, "achievements_button", (*language)[1]);
+  set_label(*this, "settings_button", (*language)[2]);
+  show_coins();
+  attach_video_offer(*this, [this] { play_click(); });
+}
+
+void MainMenu::Update() {
+  if (back_key_held(*ctx().input) && !close_game) {
+    close_game = true;
+    ctx().platform->quit();
+  }
+
+  if (!Exchange::button_clicked.empty() && act(Exchange::button_clicked)) {
+    play_click();
+    Exchange::button_clicked.clear();
+  }
+
+  if (state::JsonHandler::request != 0) {
+    if (state::JsonHandler::request == 1) {
+      show_coins();
+      state::Achievements::checkAchievements = true;
+    }
+    state::JsonHandler::request = 0;
+  }
+}
+
+bool MainMenu::act(const std::string& clicked) {
+  if (clicked == "levels_button") {
+    Exchange::counter_levels = 1;
+    state::FadeManager::LoadScene("Levels");
+  } else if (clicked == "settings_button") {
+    state::FadeManager::LoadScene("Settings");
+  } else if (clicked == "achievements_button") {
+    state::Achievements::checkAchievements = true;
+    state::GamesService::ShowAchievementsUI();
+  } else if (clicked == "videoads_button") {
+    show(find("video_dialog"), true);
+  } else if (!open_social_link(*ctx().platform, clicked)) {
+    return false;
+  }
+  return true;
+}
+
+void MainMenu::play_click() {
+  if (click_effect && Exchange::audioOn) ctx().audio->play(*click_effect);
+}
+
+void MainMenu::show_coins() { set_label(*this, "user_coins", std::to_string(Exchange::coins)); }
+
+bool MainMenu::IsAppInstalled(const std::string& bundleID) {
+  return frontend::IsAppInstalled(*ctx().platform, bundleID);
+}
+
+engine::Routine MainMenu::ZentaraRequest(engine::FormFields form, int request) {
+  auto req = ctx().http->post_form(state::Config::current().account_url + "/tessaro/index.php",
+                                   std::move(form));
+  while (!req->done()) co_await engine::next_frame();
+  if (!req->error().empty()) {
+    engine::log(req->error());
+    co_return;
+  }
+  engine::log(req->body());
+  if (request != 0) co_return;
+
+  const VersionVerdict verdict = read_version_reply(req->body(), engine::Platform::app_version());
+  if (verdict.kind == VersionVerdict::Kind::Unusable) co_return;
+  if (verdict.kind == VersionVerdict::Kind::Update) ShowUpdateDialog(verdict.mandatory);
+  Exchange::check_version = false;
+}
+
+void MainMenu::ShowUpdateDialog(bool mandatory) {
+  const std::string link = state::Config::current().store_url;
+  show(find("update_container"), true);
+
+  const bool italian = engine::Platform::system_language() == "it";
+  show(find("update_it"), italian);
+  show(find("update_en"), !italian);
+  engine::Object* download = find(italian ? "download_it" : "download_en");
+  engine::Object* not_now = find(italian ? "not_download_it" : "not_download_en");
+
+  if (download && download->button) {
+    download->button->RemoveAllListeners();
+    download->button->AddListener([this, link] {
+      play_click();
+      ctx().platform->open_url(link);
+    });
+  }
+  if (!not_now) return;
+  if (mandatory) {
+    show(not_now, false);
+  } else if (not_now->button) {
+    not_now->button->RemoveAllListeners();
+    not_now->button->AddListener([this] {
+      play_click();
+      show(find("update_container"), false);
+    });
+  }
+}
+
+}  // namespace frontend

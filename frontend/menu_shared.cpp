@@ -1,0 +1,77 @@
+#include "frontend/menu_shared.h"
+
+#include <exception>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "state/config.h"
+#include "state/exchange.h"
+#include "state/mailboxes.h"
+
+namespace frontend {
+
+using state::Exchange;
+
+bool IsAppInstalled(engine::Platform& platform, const std::string& bundleID) {
+  try {
+    engine::log(" ********LaunchOtherApp ");
+    return state::Config::current().apps_installed || platform.is_app_installed(bundleID);
+  } catch (const std::exception& e) {
+    engine::log(std::string("exception") + e.what());
+    return false;
+  }
+}
+
+bool open_social_link(engine::Platform& platform, const std::string& clicked) {
+  const state::Config& cfg = state::Config::current();
+  if (clicked == "facebook_button") {
+    platform.open_url(IsAppInstalled(platform, kFacebookPackage) ? cfg.facebook_app_link
+                                                                 : cfg.facebook_page);
+  } else if (clicked == "instagram_button") {
+    platform.open_url(cfg.instagram_page);
+  } else if (clicked == "twitter_button") {
+    platform.open_url(cfg.twitter_page);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void set_label(engine::Behaviour& screen, const char* name, const std::string& text) {
+  engine::Object* o = screen.find(name);
+  if (!o) return;
+  engine::Object* t = o->child("text");
+  if (engine::Text* label = t ? t->label() : o->label()) label->text = text;
+}
+
+void show(engine::Object* object, bool visible) {
+  if (object) object->set_scale(visible ? 1.0f : 0.0f);
+}
+
+void attach_video_offer(engine::Behaviour& screen, std::function<void()> click) {
+  if (engine::Object* m = screen.find("no_video_message"); m && m->label())
+    m->label()->text = Exchange::text(8);
+  if (engine::Object* m = screen.find("video_message"); m && m->label())
+    m->label()->text = Exchange::text(28);
+
+  engine::Object* dialog = screen.find("video_dialog");
+  if (engine::Object* see = screen.find("see_video"); see && see->button) {
+    see->button->AddListener([click, dialog] {
+      click();
+      show(dialog, false);
+      state::AdsScript::loadRewardedVideo = true;
+    });
+  }
+  if (engine::Object* no = screen.find("no_video"); no && no->button) {
+    no->button->AddListener([click, dialog] {
+      click();
+      show(dialog, false);
+    });
+  }
+}
+
+bool back_key_held(const engine::Input& input) { return input.key_held("escape"); }
+
+}  // namespace frontend

@@ -1,0 +1,44 @@
+// What the main menu and the settings screen share: the video offer dialog, the social
+// links, the "is this app installed" query and the device's back key. Free functions over
+// the calling screen's own objects; they keep no state.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/behaviour.h"
+
+namespace engine {
+class Object;
+class Platform;
+class Input;
+}  // namespace engine
+
+namespace frontend {
+
+// The Android package of the Facebook app, whose page link opens in that app.
+inline constexpr const char* kFacebookPackage = "com.facebook.katana";
+
+// Whether an app with that package name is installed. The desktop has no package manager:
+// the answer comes from the configuration (apps_installed) or the platform. Logs
+// " ********LaunchOtherApp ", and "exception" + the message when the query fails (then false).
+bool IsAppInstalled(engine::Platform& platform, const std::string& bundleID);
+
+// The three social buttons: true (and the link opened) for "facebook_button",
+// "instagram_button" and "twitter_button", false for any other name.
+bool open_social_link(engine::Platform& platform, const std::string& clicked);
+
+// Fills the video offer texts (slots 8 and 28) and attaches the handlers of "see_video"
+// (click, hide "video_dialog", request a rewarded video) and "no_video" (click, hide).
+void attach_video_offer(engine::Behaviour& screen, std::function<void()> click);
+
+// The label of a named object (its child "text"), when the object exists.
+void set_label(engine::Behaviour& screen, const char* name, const std::string& text);
+
+// The device's back key, held this frame.
+bool back_key_held(const engine::Input& input);
+
+// Scale 1 to show, 0 to hide; absent objects are skipped.
+void show(engine::Object* object, bool visible);
+
+}  // namespace frontend

@@ -1,0 +1,103 @@
+#include "persist/json_handler.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/context.h"
+#include "engine/log.h"
+#include "state/config.h"
+#include "state/exchange.h"
+
+namespace persist {
+
+using state::Exchange;
+
+namespace {
+
+template <class Range, class Fn>
+std::string joined(const Range& range, const std::string& sep, Fn fn) {
+  std::string out;
+  bool first = true;
+  for (const auto& v : range) {
+    if (!first) out += sep;
+    first = false;
+    out += fn(v);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string save_data() {
+  const auto num = [](int v) { return std::to_string(v); };
+  const std::string status = joined(Exchange::level_status, "|", num);
+  const std::string helps = joined(Exchange::level_helps, "||", [&](const std::array<int, 3>& row) {
+    return joined(row, "|", num);
+  });
+  const std::string texts =
+      joined(Exchange::level_text, "|", [](const std::string& s) { return s; });
+  const std::string& d = Exchange::delimiter;
+  return "id=>" + num(Exchange::id) + d + "token=>" + Exchange::token + d +
+         "coins=>" + num(Exchange::coins) + d + "remove_ads=>" + num(Exchange::remove_ads) + d +
+         "total_coins=>" + num(Exchange::total_coins) + d + "video_ads=>" +
+         num(Exchange::videoads_counter) + d + "level_status=>" + status + d +
+         "level_helps=>" + helps + d + "level_text=>" + texts;
+}
+
+engine::FormFields save_form() {
+  return {{"key", "user-data"}, {"value", "edit"}, {"data", save_data()}};
+}
+
+bool reply_ok(const nlohmann::json& reply) {
+  if (!reply.is_object()) return false;
+  const auto it = reply.find("error");
+  return it != reply.end() && it->is_string() && it->get<std::string>() == "0";
+}
+
+void JsonHandler::Update() {
+  if (saving) {
+    saving = false;
+    abandon();
+    show_waiting(req_);
+    start_routine(saveDataToServer());
+    return;
+  }
+  if (stop) {
+    stop = false;
+    abandon();
+  }
+}
+
+void JsonHandler::abandon() {
+  stop_all_routines();
+  if (pending_) pending_->cancel();
+  pending_.reset();
+}
+
+void JsonHandler::OnDestroy() { abandon(); }
+
+engine::Routine JsonHandler::saveDataToServer() {
+  auto post =
+      ctx().http->post_form(state::Config::current().data_url + "/tessaro/index.php", save_form());
+  pending_ = post;
+  while (!post->done()) co_await engine::next_frame();
+  pending_.reset();
+
+  show_arrival(req_);
+  int result = -1;
+  if (!post->error().empty()) {
+    engine::log("error: " + post->error());
+  } else {
+    engine::log(post->body());
+    const auto reply = nlohmann::json::parse(post->body(), nullptr, false);
+    engine::log("req_: " + std::to_string(req_));
+    // Anything but an object with "error" the string "0" (also unparsable text) fails.
+    result = reply_ok(reply) ? 1 : -1;
+  }
+  request = result;
+  if (result == 1)
+    show_success(req_);
+  else
+    show_failure(req_);
+}
+
+}  // namespace persist

@@ -1,0 +1,83 @@
+// The completion sequence: reward, save, and the panel fading in over the level.
+#include <cstdint>
+
+#include "engine/log.h"
+#include "play/game.h"
+#include "state/exchange.h"
+#include "state/mailboxes.h"
+
+namespace play {
+
+using state::Exchange;
+
+engine::Routine Game::LevelCompleted() {
+  if (Exchange::audioOn) {
+    if (engine::Object* camera = find("Main Camera"); camera && camera->audio)
+      camera->audio->mute = true;
+    play(correct_effect);
+  }
+  state::AdsScript::banner_mode = 2;
+  state::AdsScript::loadInterstitial = true;
+  const auto i = static_cast<std::size_t>(level());
+  Exchange::level_status[i] = state::kSolved;
+  Exchange::coins += kReward;
+  Exchange::total_coins += kReward;
+  Exchange::level_text[i] = "";
+  savingAction = kSolvedSave;
+  request_id = state::JsonHandler::saveData(2);
+  state::Achievements::checkAchievements = true;
+  set_sprite("logo_completed", Exchange::final_level);
+  set_text("level_completed", Exchange::text(5) + " " + std::to_string(level() + 1) + "\n" +
+                                  Exchange::text(6));
+  set_text("money_completed", "+" + std::to_string(kReward));
+  on_click("video_extra", [this] { extra_video_pressed(); });
+  on_click("close_level", [this] { close_pressed(); });
+
+  std::uint8_t alpha = 0;
+  show("background_");
+  engine::Object* overlay = find("background_");
+  for (;;) {
+    if (alpha == 255) {
+      if (overlay && overlay->image) overlay->image->color = {255, 255, 255, 255};
+      hide("level");
+      hide("background2");
+      co_return;
+    }
+    if (overlay && overlay->image) overlay->image->color = {255, 255, 255, alpha};
+    alpha = static_cast<std::uint8_t>(alpha + 15);
+    co_await engine::next_frame();
+  }
+}
+
+void Game::extra_video_pressed() {
+  click();
+  savingAction = kExtraVideo;
+  request_id = kExtraVideo;
+  extra_video_req_id_ = state::JsonHandler::req_id;
+  state::AdsScript::scene = 4;
+  state::AdsScript::loadRewardedVideo = true;
+}
+
+void Game::close_pressed() {
+  click();
+  close = true;
+  state::AdsScript::banner_mode = 2;
+  engine::log("savingAction: " + std::to_string(savingAction));
+  // A video that paid nothing starts no save: nothing is pending then.
+  if (savingAction == kExtraVideo && state::JsonHandler::req_id == extra_video_req_id_) {
+    savingAction = kNoSave;
+    request_id = -1;
+  }
+  if (savingAction == kNoSave) {
+    state::AdsScript::scene = 0;
+    state::FadeManager::LoadScene("Levels");
+    return;
+  }
+  set_text("loading_text", Exchange::text(13));
+  hide("level");
+  show("loading");
+  hide("background2");
+  hide("level_complete");
+}
+
+}  // namespace play

@@ -1,0 +1,200 @@
+// The main menu and settings screen on the shipped layouts, headless: either against a
+// scripted transport (replies chosen by the test) or against the reference server on
+// 127.0.0.1 with a temporary database, reached through libcurl.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "app/scene_registry.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/paths.h"
+#include "engine/scene.h"
+#include "engine/script.h"
+#include "engine/scripted_transport.h"
+#include "persist/file_management.h"
+#include "server/server.hpp"
+#include "state/config.h"
+#include "state/exchange.h"
+#include "state/mailboxes.h"
+
+namespace menu_test {
+
+inline const std::string kSecret =
+    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() /
+           ("tessaro-menu-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// The reference server; `app_version` "" answers this build's version.
+class TestServer {
+ public:
+  TestServer(const std::filesystem::path& dir, const std::string& app_version, bool mandatory) {
+    server::Settings s;
+    s.db = dir / "server.db";
+    s.crest_dir = dir / "crests";
+    s.app_version = app_version;
+    s.mandatory = mandatory;
+    s.games_secret = kSecret;
+    s.threads = 2;
+    s.log = [](const std::string&) {};
+    server_ = std::make_unique<server::Server>(s);
+    if (!server_->start()) throw std::runtime_error("server did not start");
+    port_ = server_->port();
+    const std::string base = "http://127.0.0.1:" + std::to_string(port_);
+    auto& cfg = state::Config::current();
+    cfg.data_url = cfg.account_url = cfg.image_url = base;
+  }
+  void stop() { server_->stop(); }
+
+  // Registers a player through the games-service proof and puts its id and token into
+  // Exchange, as the start-up flow does.
+  void sign_in(const std::string& email = "menu@example.org") {
+    const std::string proof = server::make_games_proof(
+        kSecret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
+    httplib::Client c("127.0.0.1", port_);
+    auto r = c.Post("/tessaro/index.php",
+                    httplib::Params{{"key", "user"},
+                                    {"value", "registration"},
+                                    {"data", "lang=>en|||,|||email=>" + email + "|||,|||proof=>" + proof}});
+    if (!r) throw std::runtime_error("no reply");
+    const auto reply = nlohmann::json::parse(r->body);
+    state::Exchange::id = reply.at("id").get<int>();
+    state::Exchange::token = reply.at("token").get<std::string>();
+  }
+
+ private:
+  std::unique_ptr<server::Server> server_;
+  int port_ = -1;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The game on the shipped layouts. Scenes another screen owns that are not shipped yet get a
+// bare stand-in (transition manager and overlay only), so a scene change can be seen.
+class Game {
+ public:
+  explicit Game(bool scripted) {
+    app::register_game(registry_);
+    state::reset_exchange();
+    engine::LogSinks::set_stderr(false);
+    engine::LogSinks::clear();
+    engine::Paths::set_data_dir(data_.path / "data");
+    persist::FileManagement::path.clear();
+    std::filesystem::create_directories(data_.path / "stand_ins");
+    for (const char* s : {"LoadingData", "Levels"})
+      std::ofstream(data_.path / "stand_ins" / (std::string(s) + ".json"))
+          << R"({"behaviours": ["FadeManager"], "objects": [
+               {"name": "scene_transition", "size": [1440, 2560],
+                "sprite_renderer": {"color": "#000000FF"}}]})";
+    engine::AppOptions o;
+    o.headless = true;
+    o.fixed_step = 1.0 / 60;
+    o.scene_dirs = {engine::Paths::content_dir() / "scenes", data_.path / "stand_ins"};
+    std::unique_ptr<engine::HttpTransport> t;
+    if (scripted) {
+      auto st = std::make_unique<engine::ScriptedTransport>();
+      net = st.get();
+      t = std::move(st);
+      state::Config::current().account_url = "http://account.test";
+      state::Config::current().data_url = "http://data.test";
+    }
+    app = std::make_unique<engine::App>(registry_, o, std::move(t));
+  }
+  ~Game() {
+    app.reset();
+    persist::FileManagement::path.clear();
+  }
+
+  void open(const std::string& scene) {
+    std::string error;
+    ASSERT_TRUE(app->open(scene, &error)) << error;
+    driver = std::make_unique<engine::Driver>(*app);
+    driver->frames(2);
+  }
+  engine::Object* obj(const std::string& name) const { return app->scene()->find(name); }
+  std::string scene_name() const { return app->scene() ? app->scene()->name() : ""; }
+  std::string label(const std::string& name) const {
+    return driver->text_of(name).value_or("<no text>");
+  }
+  // The click sound's play count in the current scene.
+  int clicks() const {
+    engine::Object* c = obj("click_effect");
+    return c && c->audio ? c->audio->play_count : -1;
+  }
+  // Runs frames until `done` holds, for at most ~10 s of real time (server replies).
+  bool run_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 5000; ++i) {
+      if (done()) return true;
+      driver->frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  // A tap that takes effect once the opening fade has let the scene settle.
+  void tap(const std::string& name) {
+    auto c = driver->tap(name);
+    ASSERT_TRUE(c) << name << ": " << c.message;
+  }
+  // Waits for a scene change to `scene` (fade out and in).
+  bool reaches(const std::string& scene) {
+    return run_until([&] { return scene_name() == scene; });
+  }
+
+  std::filesystem::path data_dir() const { return data_.path / "data"; }
+
+  TempDir data_;
+  engine::Registry registry_;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<engine::Driver> driver;
+  engine::ScriptedTransport* net = nullptr;
+};
+
+}  // namespace menu_test

@@ -1,0 +1,143 @@
+// The completion sequence: reward and save on the first frame, the 18-frame fade, the close
+// button before and after the save, and the extra-coins video.
+#include "level_fixture.h"
+
+namespace {
+
+using level_test::LevelScene;
+using state::Exchange;
+
+constexpr int L = level_test::kSchalke;
+
+class Completion : public LevelScene {
+ protected:
+  // Types the answer up to its last letter; the last tap is left to the test.
+  void almost_solve() {
+    open_loaded(L);
+    type("schalk");
+    driver->frames(2);
+  }
+};
+
+TEST_F(Completion, FirstFrameRewardsSavesAndFillsThePanel) {
+  Exchange::level_helps[L] = {1, 2, 1};
+  Exchange::coins = 7;
+  Exchange::total_coins = 70;
+  almost_solve();
+  const auto& music = *obj("Main Camera")->audio;
+  ASSERT_TRUE(driver->tap("e"));
+  EXPECT_TRUE(driver->expect_log("level completed: True"));
+  EXPECT_EQ(Exchange::level_status[L], 2);
+  EXPECT_EQ(Exchange::coins, 57);
+  EXPECT_EQ(Exchange::total_coins, 120);
+  EXPECT_EQ(Exchange::level_text[L], "");
+  EXPECT_EQ(state::AdsScript::banner_mode, 2);
+  EXPECT_TRUE(state::AdsScript::loadInterstitial);
+  EXPECT_TRUE(state::Achievements::checkAchievements);
+  EXPECT_EQ(state::JsonHandler::req_, 2);
+  EXPECT_EQ(game().savingAction, 2);
+  EXPECT_TRUE(music.mute);
+  EXPECT_EQ(obj("correct_answer_effect")->audio->play_count, 1);
+  EXPECT_EQ(text("level_completed"), "LEVEL 16\nCOMPLETED");
+  EXPECT_EQ(text("money_completed"), "+50");
+  EXPECT_EQ(obj("logo_completed")->image->sprite, Exchange::final_level);
+}
+
+TEST_F(Completion, PanelTextFollowsTheLanguage) {
+  Exchange::language = &Exchange::language_it;
+  almost_solve();
+  tap("e");
+  EXPECT_EQ(text("level_completed"), "LIVELLO 16\nCOMPLETATO");
+}
+
+TEST_F(Completion, FadeTakesEighteenFramesAndHidesTheLevelOnTheLast) {
+  almost_solve();
+  ASSERT_TRUE(driver->tap("e"));
+  std::vector<int> alphas{obj("background_")->image->color.a};
+  while (alphas.back() != 255 && alphas.size() < 30) {
+    EXPECT_TRUE(driver->expect_visible("level")) << alphas.size();
+    driver->frames(1);
+    alphas.push_back(obj("background_")->image->color.a);
+  }
+  std::vector<int> expected;
+  for (int a = 0; a <= 255; a += 15) expected.push_back(a);
+  EXPECT_EQ(alphas, expected);  // 0, 15, ..., 240, 255
+  EXPECT_EQ(alphas.size(), 18u);
+  EXPECT_TRUE(driver->expect_hidden("level"));
+  EXPECT_TRUE(driver->expect_hidden("background2"));
+}
+
+TEST_F(Completion, CloseAfterTheSaveLeavesAtOnce) {
+  almost_solve();
+  tap("e");
+  driver->frames(20);
+  EXPECT_EQ(game().savingAction, -1);
+  tap("close_level");
+  EXPECT_TRUE(driver->expect_log("savingAction: -1"));
+  EXPECT_EQ(state::AdsScript::scene, 0);
+  EXPECT_TRUE(reaches("Levels"));
+}
+
+TEST_F(Completion, CloseDuringAFailingSaveWaitsThenLeaves) {
+  almost_solve();
+  save_rule->fail("Couldn't connect to server").hold();
+  tap("e");
+  driver->frames(20);
+  tap("close_level");
+  EXPECT_TRUE(driver->expect_log("savingAction: 2"));
+  EXPECT_EQ(text("loading_text"), "Saving progresses");
+  EXPECT_TRUE(driver->expect_visible("loading"));
+  EXPECT_TRUE(driver->expect_hidden("level_complete"));
+  driver->frames(5);
+  EXPECT_EQ(app->scene()->name(), "Level");
+  save_rule->release();
+  EXPECT_TRUE(reaches("Levels"));
+  EXPECT_EQ(Exchange::level_status[L], 2);  // a failed completion save keeps the level solved
+}
+
+TEST_F(Completion, CloseDuringTheFadeLeavesOnceTheLevelIsHidden) {
+  almost_solve();
+  save_rule->hold();
+  tap("e");
+  tap("close_level");
+  save_rule->release();
+  EXPECT_TRUE(reaches("Levels"));
+}
+
+TEST_F(Completion, ExtraVideoSaveFlagsAchievementsAndHidesTheOffer) {
+  almost_solve();
+  tap("e");
+  driver->frames(20);
+  state::Achievements::checkAchievements = false;
+  tap("video_extra");
+  EXPECT_EQ(game().savingAction, 10);
+  EXPECT_EQ(state::AdsScript::scene, 4);
+  EXPECT_TRUE(state::AdsScript::loadRewardedVideo);
+  // What the ads controller does on the reward.
+  Exchange::coins += 25;
+  Exchange::total_coins += 25;
+  state::JsonHandler::saveData(10);
+  driver->frames(1);
+  EXPECT_TRUE(driver->expect_hidden("level_complete"));
+  EXPECT_TRUE(driver->expect_visible("loading"));
+  driver->frames(4);
+  EXPECT_TRUE(driver->expect_log("response received"));
+  EXPECT_TRUE(state::Achievements::checkAchievements);
+  EXPECT_TRUE(driver->expect_hidden("video_extra"));
+  EXPECT_TRUE(driver->expect_visible("level_complete"));
+  tap("close_level");
+  EXPECT_TRUE(reaches("Levels"));
+}
+
+TEST_F(Completion, VideoThatPaidNothingLeavesCloseWorking) {
+  almost_solve();
+  tap("e");
+  driver->frames(20);
+  tap("video_extra");
+  state::AdsScript::loadRewardedVideo = false;  // consumed; no reward, no save
+  driver->frames(10);
+  tap("close_level");
+  EXPECT_TRUE(reaches("Levels"));
+}
+
+}  // namespace

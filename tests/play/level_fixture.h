@@ -1,0 +1,123 @@
+// A headless game on the shipped "Level" scene with a scripted network: crests answer with a
+// small PNG and saves with {"error":"0"} unless a test adds its own rules first.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/scene_registry.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/png_writer.h"
+#include "engine/scene.h"
+#include "engine/script.h"
+#include "engine/scripted_transport.h"
+#include "play/game.h"
+#include "state/exchange.h"
+#include "state/mailboxes.h"
+
+namespace level_test {
+
+inline std::vector<std::uint8_t> png_bytes(int w = 8, int h = 8) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 200);
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("tessaro-level-png-" + std::to_string(::getpid()) + ".png");
+  engine::write_png(file, w, h, rgba.data(), w * 4);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(file);
+  return bytes;
+}
+
+class LevelScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::register_game(registry);
+    state::reset_exchange();
+    engine::LogSinks::set_stderr(false);
+    engine::LogSinks::clear();
+    owned = std::make_unique<engine::ScriptedTransport>();
+    net = owned.get();
+  }
+  void TearDown() override {
+    app.reset();
+    state::reset_exchange();
+  }
+
+  // Opens "Level" on `level`; the default answers come after any rule the test added.
+  void open(int level, bool defaults = true) {
+    if (defaults) {
+      net->on("image-downloader").reply(png_bytes());
+      save_rule = &net->on("index.php").reply(R"({"error":"0"})");
+    }
+    state::Exchange::current_level = level;
+    engine::AppOptions o;
+    o.headless = true;
+    o.fixed_step = 1.0 / 60;
+    // A bare "Levels" stands in for level selection, so leaving is visible as a scene.
+    stub_dir = std::filesystem::temp_directory_path() /
+               ("tessaro-level-stub-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(stub_dir);
+    std::ofstream(stub_dir / "Levels.json") << R"({"behaviours": ["FadeManager"], "objects": [
+      {"name": "scene_transition", "size": [1440, 2560], "sprite_renderer": {"color": "#000000FF"}}]})";
+    o.scene_dirs = {stub_dir, engine::Paths::content_dir() / "scenes"};
+    app = std::make_unique<engine::App>(registry, o, std::move(owned));
+    std::string error;
+    ASSERT_TRUE(app->open("Level", &error)) << error;
+    driver = std::make_unique<engine::Driver>(*app);
+  }
+  // Opens the level and waits until the boxes are shown.
+  void open_loaded(int level) {
+    open(level);
+    driver->advance(2.0);
+    ASSERT_TRUE(driver->expect_visible("sol1")) << "level not shown";
+  }
+
+  play::Game& game() { return *app->scene()->behaviour<play::Game>(); }
+  engine::Object* obj(const std::string& name) { return app->scene()->find(name); }
+  std::string text(const std::string& name) { return driver->text_of(name).value_or("<none>"); }
+  std::string box(int slot) { return text("sol" + std::to_string(slot)); }
+  void tap(const std::string& name) {
+    auto c = driver->tap(name);
+    ASSERT_TRUE(c) << name << ": " << c.message;
+    driver->frames(1);
+  }
+  // A click at the object's centre even where nothing takes it (a dimmed button).
+  void press(const std::string& name) {
+    app->input().queue_click(obj(name)->world_rect().centre());
+    driver->frames(2);
+  }
+  void type(const std::string& letters) {
+    for (char c : letters) tap(std::string(1, c));
+  }
+  // Requests whose form posts a save.
+  std::size_t saves() const { return net->requests("index.php").size(); }
+
+  // Runs frames until the scene changes (at most `seconds`); true when it is `name`.
+  bool reaches(const std::string& name, double seconds = 3.0) {
+    for (double t = 0; t < seconds && app->scene()->name() != name; t += 0.1) driver->advance(0.1);
+    return app->scene()->name() == name;
+  }
+
+  std::filesystem::path stub_dir;
+  // The default answer to saves; tests turn it into a failure with fail() or reply().
+  engine::ScriptedTransport::Rule* save_rule = nullptr;
+  engine::Registry registry;
+  std::unique_ptr<engine::ScriptedTransport> owned;
+  engine::ScriptedTransport* net = nullptr;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<engine::Driver> driver;
+};
+
+inline constexpr int kSchalke = 15;      // "Schalke 04"
+inline constexpr int kVasco = 241;       // "Vasco da Gama"
+inline constexpr int kDeportivo = 361;   // "Deportivo La Coruna"
+
+}  // namespace level_test

@@ -1,0 +1,77 @@
+#include "tools/artgen/flags.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "tools/art/png_write.h"
+#include "tools/art/raster.h"
+#include "tools/art/tables.h"
+
+namespace tools {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool is_code(const std::string& s, size_t n) {
+  return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) {
+           return std::isalpha(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
+// Same size as the imported flags: light grey with a thin darker border.
+std::vector<uint8_t> placeholder(int w, int h) {
+  Canvas c(w, h);
+  c.paint(Path{{rect(0, 0, static_cast<float>(w), static_cast<float>(h))}}, rgb8(150, 154, 160));
+  c.paint(Path{{rect(4, 4, w - 8.0f, h - 8.0f)}}, rgb8(208, 211, 215));
+  return c.rgba8();
+}
+
+}  // namespace
+
+std::vector<std::string> import_flags(const std::string& countries_tsv,
+                                      const std::string& teams_tsv, const std::string& flag_dir,
+                                      const std::string& out_dir, bool& ok) {
+  namespace fs = std::filesystem;
+  ok = true;
+  std::map<std::string, std::string> alpha2;  // alpha-3 -> alpha-2, both lower case
+  for (const auto& row : read_tsv(countries_tsv))
+    if (row.size() >= 2 && is_code(row[0], 3) && is_code(row[1], 2))
+      alpha2[lower(row[0])] = lower(row[1]);
+  std::set<std::string> codes;
+  for (const auto& [a3, a2] : alpha2) codes.insert(a3);
+  for (const auto& row : read_tsv(teams_tsv))
+    if (row.size() >= 5 && is_code(row[4], 3)) codes.insert(lower(row[4]));
+
+  const fs::path out = fs::path(out_dir) / "flags";
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  std::vector<std::string> missing;
+  const auto blank = placeholder(320, 240);
+  for (const auto& code : codes) {
+    const auto it = alpha2.find(code);
+    const fs::path src =
+        fs::path(flag_dir) / ((it == alpha2.end() ? std::string("-") : it->second) + ".png");
+    const fs::path dst = out / (code + ".png");
+    if (it != alpha2.end() && fs::is_regular_file(src)) {
+      fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
+      if (ec) ok = false;
+    } else {
+      missing.push_back(code);
+      if (!write_png(dst.string(), blank, 320, 240)) ok = false;
+    }
+  }
+  std::ofstream list(out / "placeholders.txt", std::ios::trunc);
+  for (const auto& code : missing) list << code << '\n';
+  if (!list) ok = false;
+  return missing;
+}
+
+}  // namespace tools
