@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "app/embedded_server.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
@@ -116,9 +117,10 @@ int game_main(int argc, char** argv) {
       std::cerr << opt.script << ": " << r.message << "\n";
       rc = 1;
     }
-  } else if (opt.headless) {
-    // Without a window and a script: run until the game quits.
-    game.run();
+  } else if (opt.autoplay > 0) {
+    AutoplayOptions ap;
+    ap.levels = opt.autoplay;
+    rc = Autoplay(game, ap, std::cout).run();
   } else {
     game.run();
   }
