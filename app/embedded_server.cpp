@@ -54,6 +54,8 @@ bool EmbeddedServer::start_if_needed() {
   s.crest_dir = engine::Paths::generated_dir() / "crests";
   s.outbox = engine::Paths::data_dir() / "outbox";
   s.games_secret = cfg.games_secret;
+  s.app_version = version_;
+  s.mandatory = mandatory_;
   s.threads = 4;
   s.log = [](const std::string& line) { engine::log("server: " + line); };
   server_ = std::make_unique<server::Server>(s);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace server {
 class Server;
@@ -19,11 +20,19 @@ class EmbeddedServer {
   // Starts the server and points every empty base URL of the configuration at it. Does
   // nothing when all three URLs are configured. False when it could not start.
   bool start_if_needed();
+  // Before start: what the version check answers ("" = this build's version) and whether
+  // the update is mandatory.
+  void set_version_answer(std::string version, bool mandatory) {
+    version_ = std::move(version);
+    mandatory_ = mandatory;
+  }
   int port() const;
   void stop();
 
  private:
   std::unique_ptr<server::Server> server_;
+  std::string version_;
+  bool mandatory_ = false;
 };
 
 // The games secret of this data directory: read from "games.secret", or made (256 random

@@ -15,6 +15,8 @@
 #include "engine/sdl_renderer.h"
 #include "state/config.h"
 #include "state/exchange.h"
+#include "state/language.h"
+#include "state/settings_file.h"
 
 #ifndef TESSARO_SOURCE_DIR
 #define TESSARO_SOURCE_DIR "."
@@ -73,6 +75,7 @@ int game_main(int argc, char** argv) {
   if (!opt.image_url.empty()) cfg.image_url = opt.image_url;
 
   EmbeddedServer embedded;
+  embedded.set_version_answer(opt.app_version, opt.update_mandatory);
   if (!embedded.start_if_needed()) std::cerr << "tessaro: the embedded server did not start\n";
 
   engine::Registry registry;
@@ -81,6 +84,7 @@ int game_main(int argc, char** argv) {
   engine::AppOptions ao;
   ao.headless = opt.headless;
   ao.fixed_step = (opt.headless || !opt.script.empty()) ? opt.fixed_step : 0;
+  ao.pace_network = true;
   ao.scene_dirs.push_back(engine::Paths::content_dir() / "scenes");
   if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
   ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" / "scenes");
@@ -103,7 +107,14 @@ int game_main(int argc, char** argv) {
   if (opt.level) state::Exchange::current_level = *opt.level;
 
   std::string first = opt.scene;
-  if (first.empty()) first = game.scenes().layout_path("LoadingData") ? "LoadingData" : "DemoA";
+  if (first.empty()) first = "LoadingData";  // the app opens in the start-up scene
+  // The start-up scene reads the settings file; a run that starts in another scene reads it
+  // here, so the stored sound switch, account and language hold there too.
+  if (first != "LoadingData") {
+    state::SettingsFile::LoadData();
+    if (const state::TextTable* t = state::language_for(state::Exchange::lang))
+      state::Exchange::language = t;
+  }
   if (!game.open(first, &error)) {
     std::cerr << "tessaro: " << error << "\n";
     return 1;

@@ -21,6 +21,8 @@ std::string usage() {
          "  --image-url URL       image server base URL (default: the embedded server)\n"
          "  --scenes-dir DIR      also look for scene layouts in DIR\n"
          "  --autoplay N          play N levels through the UI and print a line per level\n"
+         "  --app-version X.Y.Z   the embedded server's version check answers X.Y.Z\n"
+         "  --update-mandatory    the embedded server's version check marks updates mandatory\n"
          "  --help                this text\n";
 }
 
@@ -44,9 +46,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string* error) 
       o.headless = true;
     } else if (a == "--dump-tree") {
       o.dump_tree = true;
+    } else if (a == "--update-mandatory") {
+      o.update_mandatory = true;
     } else if (a == "--script" || a == "--scene" || a == "--data-dir" || a == "--screenshot" ||
                a == "--config" || a == "--scenes-dir" || a == "--data-url" || a == "--account-url" ||
-               a == "--image-url" || a == "--level" || a == "--fixed-step" || a == "--autoplay") {
+               a == "--image-url" || a == "--level" || a == "--fixed-step" || a == "--autoplay" ||
+               a == "--app-version") {
       if (!value(v)) return fail(a + " needs a value");
       if (a == "--script") o.script = v;
       else if (a == "--scene") o.scene = v;
@@ -57,6 +62,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string* error) 
       else if (a == "--data-url") o.data_url = v;
       else if (a == "--account-url") o.account_url = v;
       else if (a == "--image-url") o.image_url = v;
+      else if (a == "--app-version") o.app_version = v;
       else if (a == "--level" || a == "--autoplay") {
         char* end = nullptr;
         long n = std::strtol(v.c_str(), &end, 10);

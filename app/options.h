@@ -19,6 +19,10 @@ struct Options {
   std::string scenes_dir;  // an extra folder of scene layouts (demo, tests)
   std::string data_url, account_url, image_url;
   int autoplay = 0;
+  // What the embedded server's version check answers ("" = this build's version), and
+  // whether it marks the update mandatory.
+  std::string app_version;
+  bool update_mandatory = false;
   bool help = false;
 };
 

@@ -16,6 +16,17 @@
 #include "persist/file_management.h"
 #include "state/settings_file.h"
 
+// Start-up: consent, language, games-service sign-in and the account flow.
+#include "frontend/loading_data.h"
+#include "persist/account.h"
+#include "services/analytics.h"
+#include "services/google_login.h"
+
+// Ads and achievements, on the local service stand-ins.
+#include "services/achievements.h"
+#include "services/ads_script.h"
+#include "state/games_service.h"
+
 namespace app {
 
 void register_game(engine::Registry& registry) {
@@ -30,6 +41,15 @@ void register_game(engine::Registry& registry) {
   // Main menu and settings; screens outside persist/ save the settings file through state/.
   registry.add_behaviour<frontend::MainMenu>("MainMenu");
   registry.add_behaviour<frontend::Settings>("Settings");
+  // Start-up: consent, language, games-service sign-in and the account flow.
+  registry.add_behaviour<frontend::LoadingData>("LoadingData");
+  registry.add_behaviour<persist::Account>("Account");
+  registry.add_behaviour<services::GoogleLogin>("GoogleLogin");
+  registry.add_behaviour<services::Analytics>("Analytics");
+  // Ads and achievements; the main menu opens the achievement list through state/.
+  registry.add_behaviour<services::AdsScript>("AdsScript");
+  registry.add_behaviour<services::Achievements>("Achievements");
+  state::GamesService::show_achievements = &services::Achievements::ShowAchievementsUI;
   state::SettingsFile::save = &persist::FileManagement::SaveData;
   state::SettingsFile::load = &persist::FileManagement::LoadData;
 }

@@ -117,6 +117,9 @@ void App::frame() {
 }
 
 void App::frame(float dt) {
+  const auto frame_start = std::chrono::steady_clock::now();
+  const bool pace =
+      options_.pace_network && options_.fixed_step > 0 && http_->transport().in_flight() > 0;
   ctx_.time.delta = dt;
   ctx_.time.time += dt;
   ctx_.time.frame += 1;
@@ -147,6 +150,7 @@ void App::frame(float dt) {
   audio_->update();
   // 5) render.
   if (scenes_.current()) renderer_->render({&scenes_.current()->root()});
+  if (pace) std::this_thread::sleep_until(frame_start + std::chrono::duration<float>(dt));
 }
 
 void App::run() {

@@ -30,6 +30,10 @@ namespace engine {
 struct AppOptions {
   bool headless = true;
   double fixed_step = 1.0 / 60;  // used by the test clock; 0 = measured time
+  // With a fixed step: while a web request is in flight, a frame lasts at least its step in
+  // real time, so a real server's reply takes as many frames as it would in play (scripted
+  // runs against a server). Off for tests that script their network.
+  bool pace_network = false;
   int window_width = 540;
   int window_height = 960;
   std::vector<std::filesystem::path> scene_dirs;

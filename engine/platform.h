@@ -18,8 +18,13 @@ class Platform {
 
   // Opens the link in the desktop's browser (xdg-open, no shell); logged in headless mode.
   void open_url(const std::string& url);
-  void quit() { quit_requested_ = true; }
+  void quit() {
+    quit_requested_ = true;
+    ++quit_requests_;
+  }
   bool quit_requested() const { return quit_requested_; }
+  // How often the game asked to quit (a screen must ask once, however long a key is held).
+  int quit_requests() const { return quit_requests_; }
 
   // Two-letter language code from LC_ALL, LC_MESSAGES or LANG ("it_IT.UTF-8" -> "it");
   // "en" when none is set.
@@ -44,6 +49,7 @@ class Platform {
  private:
   bool headless_;
   bool quit_requested_ = false;
+  int quit_requests_ = 0;
   int frame_rate_ = 60;
   std::mt19937 rng_;
   std::function<std::chrono::local_seconds()> now_;

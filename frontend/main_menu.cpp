@@ -111,6 +111,8 @@ void MainMenu::ShowUpdateDialog(bool mandatory) {
       ctx().platform->open_url(link);
     });
   }
+  // A required update says so where the not-now button would be.
+  show(find(italian ? "update_required_it" : "update_required_en"), mandatory);
   if (!not_now) return;
   if (mandatory) {
     show(not_now, false);

@@ -43,7 +43,7 @@ std::optional<bool> server_version_is_newer(std::string_view server, std::string
   for (std::size_t i = 0; i < s.size(); ++i) {
     const std::optional<int> sn = decimal(s[i]), an = decimal(a[i]);
     if (!sn || !an) return std::nullopt;
-    if (*sn > *an) return true;
+    if (*sn != *an) return *sn > *an;
   }
   return false;
 }

@@ -3,9 +3,11 @@
 //
 // Comparison rule: the two dotted versions are padded with "0" components to the same
 // length and compared position by position as decimal integers; the first position where
-// the server's number is greater means "update". A position where the app's number is
-// greater does not end the comparison, so a later position can still ask for an update.
-// Versions that are the same string, or equal after padding, need no update.
+// they differ decides. So 1.10 is newer than 1.9 and 1.2.1 newer than 1.2, while a server
+// that still announces 1.5 to an app at 2.0 (a release that reached the store before the
+// server was told) asks for nothing: otherwise a mandatory flag on that stale answer would
+// lock every up-to-date player out. Versions that are the same string, or equal after
+// padding, need no update.
 #pragma once
 
 #include <optional>
@@ -19,8 +21,8 @@ namespace frontend {
 // "key" "check", "value" "version", "data" "platform=>android".
 engine::FormFields version_check_form();
 
-// True when the server's version asks for an update, false when it does not, nothing when
-// a component compared before the decision is not a decimal integer.
+// True when the server's version is newer, false when it is not, nothing when a component
+// compared before the decision is not a decimal integer.
 std::optional<bool> server_version_is_newer(std::string_view server, std::string_view app);
 
 struct VersionVerdict {

@@ -56,31 +56,28 @@ bool reply_ok(const nlohmann::json& reply) {
 void JsonHandler::Update() {
   if (saving) {
     saving = false;
-    abandon();
+    stop_all_routines();
     show_waiting(req_);
     start_routine(saveDataToServer());
     return;
   }
   if (stop) {
     stop = false;
-    abandon();
+    stop_all_routines();
   }
 }
 
-void JsonHandler::abandon() {
-  stop_all_routines();
-  if (pending_) pending_->cancel();
-  pending_.reset();
-}
-
-void JsonHandler::OnDestroy() { abandon(); }
+void JsonHandler::OnDestroy() { stop_all_routines(); }
 
 engine::Routine JsonHandler::saveDataToServer() {
+  // An older save still under way goes first; its reply is not read.
+  std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
+  while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();
+  older.reset();
   auto post =
       ctx().http->post_form(state::Config::current().data_url + "/tessaro/index.php", save_form());
-  pending_ = post;
+  on_wire_ = post;
   while (!post->done()) co_await engine::next_frame();
-  pending_.reset();
 
   show_arrival(req_);
   int result = -1;

@@ -5,8 +5,11 @@
 //
 // Lifetime: one object per scene that saves; its save routine ends with the scene (its
 // reply is then never read). At most one save runs: a newer request abandons the waiting
-// one. The objects it shows and hides are found by name in its own scene; absent ones are
-// skipped, so the same behaviour serves every scene. Main thread only.
+// one. An abandoned request is not cut off, though: the server may already be applying
+// it, so the next save goes out only once it has finished, and the server always applies
+// the saves in the order they were made (the newest record last). The objects it shows
+// and hides are found by name in its own scene; absent ones are skipped, so the same
+// behaviour serves every scene. Main thread only.
 #pragma once
 
 #include <memory>
@@ -42,7 +45,6 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   engine::Routine saveDataToServer();
 
  private:
-  void abandon();
   // The display table of the action codes (json_handler_display.cpp).
   void show_waiting(int code);
   void show_arrival(int code);
@@ -51,7 +53,9 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   void failure_panel(int code);
   void continue_pressed(int code);
 
-  std::shared_ptr<engine::HttpRequest> pending_;
+  // The save request last put on the wire by any scene's data sync, until its transport
+  // lets go of it.
+  static inline std::weak_ptr<engine::HttpRequest> on_wire_;
 };
 
 }  // namespace persist

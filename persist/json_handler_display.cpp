@@ -32,7 +32,8 @@ static void restore_level_view(engine::Behaviour& b) {
 }
 
 void JsonHandler::show_waiting(int code) {
-  set_label(find("loading_progress"), "0%");
+  // Level selection shows its own "0%" in "message_loading".
+  if (code != 3) set_label(find("loading_progress"), "0%");
   switch (code) {
     case 1:
       set_scale(find("back_levels"), 0);

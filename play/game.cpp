@@ -104,7 +104,7 @@ void Game::Start() {
       img->image->sprite = ctx().resources->sprite("flags/" + nation);
     }
   }
-  if (helps[1] == 1)
+  if (helps[1] <= 1)
     if (auto* img = find("help2") ? find("help2")->child("Image") : nullptr)
       if (img->image) img->image->color = {255, 255, 255, 80};
 
@@ -245,13 +245,20 @@ void Game::react(int action, bool ok) {
 }
 
 void Game::handle_physical_keys() {
-  if (!keyboard_ready_) return;
   engine::Input& in = *ctx().input;
-  auto press = [this](const std::string& name) {
+  // Only what the player could tap now acts: nothing (a dialog, the loading panel) covers it.
+  auto reachable = [this](engine::Object* o) {
+    return o && engine::hit_test(scene().root(), o->world_rect().centre()) == o;
+  };
+  // Escape is the device's back key: a press on "back_levels" where it can be pressed.
+  if (in.key_down("escape"))
+    if (engine::Object* back = find("back_levels"); reachable(back))
+      for (const auto& c : back->components)
+        if (c->clickable()) c->on_click(*back);
+  if (!keyboard_ready_) return;
+  auto press = [&](const std::string& name) {
     engine::Object* key = find(name);
-    if (!key || !key->button) return;
-    // Only a key the player could tap now: nothing (a dialog, the loading panel) covers it.
-    if (engine::hit_test(scene().root(), key->world_rect().centre()) != key) return;
+    if (!key || !key->button || !reachable(key)) return;
     const auto handlers = key->button->handlers;
     for (const auto& h : handlers) h();
   };

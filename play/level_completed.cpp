@@ -119,9 +119,9 @@ void LevelCompleted::show_team(int level) {
 engine::Routine LevelCompleted::LoadImageFromUrl(int folder, int file, engine::Object* img,
                                                  int type) {
   int& state_field = type == kCrestType ? logo_loaded : flag_loaded;
-  auto req = ctx().http->post_form(
-      state::Config::current().image_url + "/tessaro/image-downloader.php",
-      {{"folder", std::to_string(folder)}, {"file", std::to_string(file)}});
+  auto req =
+      ctx().http->post_form(state::Config::current().image_url + "/tessaro/image-downloader.php",
+                            {{"folder", std::to_string(folder)}, {"file", std::to_string(file)}});
   request_ = req;
   engine::Object* progress = find("loading_progress");
   while (!req->done()) {

@@ -43,7 +43,9 @@ int previous_page(int first_level);
 int next_page(int first_level);
 
 // The level (1-based) of button n (1..24) on the page starting at `first_level`.
-inline int level_of_button(int first_level, int n) { return first_level + n - 1; }
+inline int level_of_button(int first_level, int n) {
+  return first_level + n - 1;
+}
 
 // The button number of a level button's name ("level_7" -> 7), or none for any other name.
 std::optional<int> button_number(std::string_view name);

@@ -25,7 +25,23 @@ void set_scale(engine::Object* o, float s) {
   if (o) o->set_scale(s);
 }
 
-engine::Object* child(engine::Object* o, const char* name) { return o ? o->child(name) : nullptr; }
+engine::Object* child(engine::Object* o, const char* name) {
+  return o ? o->child(name) : nullptr;
+}
+
+// How a button looks in each state, besides the lock and the crest: a locked level is a
+// faded card, a solved one a warm card behind its crest.
+struct ButtonLook {
+  engine::Color card, number;
+};
+constexpr ButtonLook kLockedLook{{255, 255, 255, 140}, {27, 94, 58, 170}};
+constexpr ButtonLook kOpenLook{{255, 255, 255, 255}, {27, 94, 58, 255}};
+constexpr ButtonLook kSolvedLook{{255, 243, 214, 255}, {27, 94, 58, 255}};
+
+void set_look(engine::Object* button, engine::Object* num, const ButtonLook& look) {
+  if (button->image) button->image->color = look.card;
+  if (num && num->text) num->text->color = look.number;
+}
 
 // A page start the buttons can show: 1, 25, ..., 385 (a stray value goes to its page).
 int normal_page(int p) {
@@ -37,9 +53,8 @@ int normal_page(int p) {
 
 void Levels::Start() {
   if (engine::Object* o = find("click_effect")) click_effect = o->audio ? &*o->audio : nullptr;
-  set_text(find("levels_counter"),
-           std::to_string(solved_count(Exchange::level_status)) + "/" +
-               std::to_string(state::kLevels));
+  set_text(find("levels_counter"), std::to_string(solved_count(Exchange::level_status)) + "/" +
+                                       std::to_string(state::kLevels));
   state::Achievements::checkAchievements = true;
   set_text(find("title"), Exchange::text(0));
   SetLevel();
@@ -75,11 +90,14 @@ void Levels::SetLevel() {
     if (status == state::kLocked || status == state::kOpen) {
       set_scale(lock, status == state::kLocked ? 0.3f : 0.0f);
       if (logo && logo->image) logo->image->sprite = nullptr;
+      set_look(button, num, status == state::kLocked ? kLockedLook : kOpenLook);
     } else {
+      set_look(button, num, kSolvedLook);
       set_scale(lock, 0);
       set_text(num, "");
       set_scale(logo, 0.85f);
-      if (logo && logo->image) logo->image->sprite = ctx().resources->sprite("loghi/" + std::to_string(i));
+      if (logo && logo->image)
+        logo->image->sprite = ctx().resources->sprite("loghi/" + std::to_string(i));
     }
   }
 }
@@ -113,8 +131,10 @@ void Levels::LockedMessage(int level) {
 
   const std::uint8_t alpha = Exchange::coins >= ncoins ? 255 : 130;
   if (unlock_button && unlock_button->image) unlock_button->image->color = {103, 113, 105, alpha};
-  if (engine::Object* t = child(unlock_button, "text"); t && t->text) t->text->color = {255, 255, 255, alpha};
-  if (engine::Object* c = child(unlock_button, "coin"); c && c->image) c->image->color = {255, 255, 255, alpha};
+  if (engine::Object* t = child(unlock_button, "text"); t && t->text)
+    t->text->color = {255, 255, 255, alpha};
+  if (engine::Object* c = child(unlock_button, "coin"); c && c->image)
+    c->image->color = {255, 255, 255, alpha};
 
   set_text(child(unlock_button, "text"), std::to_string(ncoins));
   set_text(child(no_button, "text"), Exchange::text(8));
@@ -177,11 +197,7 @@ void Levels::handle_mailbox() {
     Exchange::button_clicked = "";
   } else if (name == "button_no") {
     click();
-    if (offer_ && !coins_in_flight) {
-      set_scale(find("message"), 0);
-      ncoins = 0;
-      offer_ = false;
-    }
+    if (offer_ && !coins_in_flight) close_offer();
     Exchange::button_clicked = "";
   } else if (name == "proceed_button") {
     click();
@@ -192,8 +208,21 @@ void Levels::handle_mailbox() {
 }
 
 void Levels::handle_keys() {
-  if (dialog_open()) return;  // the dialog covers the arrows too
   const engine::Input& in = *ctx().input;
+  if (dialog_open()) {
+    // The dialog covers the arrows; the device's back key answers it the way its visible
+    // button does: "No, thanks" on an offer, "Continue" after a failed save, nothing while
+    // the save is under way.
+    if (!in.key_down("escape") || action == 1) return;
+    if (refund_pending_) {
+      click();
+      proceed();
+    } else if (offer_) {
+      click();
+      close_offer();
+    }
+    return;
+  }
   const int wheel = in.wheel();
   if (in.key_down("left") || wheel > 0) {
     click();
@@ -238,6 +267,12 @@ void Levels::poll_unlock_save() {
   }
   unlocked_.clear();
   state::JsonHandler::request = 0;
+}
+
+void Levels::close_offer() {
+  set_scale(find("message"), 0);
+  ncoins = 0;
+  offer_ = false;
 }
 
 void Levels::proceed() {

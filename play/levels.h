@@ -1,7 +1,9 @@
 // The controller of the level selection scene "Levels": pages of 24 level buttons (number,
 // lock, or the crest of a solved level), page arrows (also the mouse wheel and the left/right
 // keys), the way into a level or its team screen, and the unlock dialog that buys the next
-// locked group of 50 levels, saves it at once and takes it back when the save fails.
+// locked group of 50 levels, saves it at once and takes it back when the save fails. The
+// device's back key (Escape) answers an open dialog like its visible button, else it goes
+// back to the main menu like "back_levels".
 //
 // Lifetime: one Levels per opening of the scene; its fields start afresh each time, the
 // page (Exchange::counter_levels) outlives it. Input arrives through the button_clicked
@@ -40,6 +42,7 @@ class Levels : public engine::Behaviour {
   void poll_unlock_save();
   void unlock();
   void proceed();
+  void close_offer();
   void click();
   bool dialog_open() const;
 

@@ -1,8 +1,8 @@
 #include "play/unicode_upper.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace play {
@@ -10,7 +10,9 @@ namespace {
 
 // Pairs in a range where the capital sits at the even (or odd) code point and its small
 // letter right after it.
-bool in_pairs(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+bool in_pairs(char32_t c, char32_t first, char32_t last) {
+  return c >= first && c <= last;
+}
 
 char32_t pair_upper(char32_t c, char32_t first) {
   return ((c - first) & 1) ? c - 1 : c;  // the small letter follows its capital
@@ -36,35 +38,71 @@ constexpr std::pair<char32_t, char32_t> kSingles[] = {
 // (all-caps Greek is written without accents; the dialytika stays).
 char32_t greek_upper(char32_t c) {
   switch (c) {
-    case 0x0371: return 0x0370;
-    case 0x0373: return 0x0372;
-    case 0x0377: return 0x0376;
-    case 0x037B: return 0x03FD;
-    case 0x037C: return 0x03FE;
-    case 0x037D: return 0x03FF;
-    case 0x0386: case 0x03AC: return 0x0391;
-    case 0x0388: case 0x03AD: return 0x0395;
-    case 0x0389: case 0x03AE: return 0x0397;
-    case 0x038A: case 0x03AF: return 0x0399;
-    case 0x038C: case 0x03CC: return 0x039F;
-    case 0x038E: case 0x03CD: return 0x03A5;
-    case 0x038F: case 0x03CE: return 0x03A9;
-    case 0x0390: return 0x03AA;
-    case 0x03B0: return 0x03AB;
-    case 0x03C2: return 0x03A3;
-    case 0x03D0: return 0x0392;
-    case 0x03D1: return 0x0398;
-    case 0x03D5: return 0x03A6;
-    case 0x03D6: return 0x03A0;
-    case 0x03D7: return 0x03CF;
-    case 0x03F0: return 0x039A;
-    case 0x03F1: return 0x03A1;
-    case 0x03F2: return 0x03F9;
-    case 0x03F3: return 0x037F;
-    case 0x03F5: return 0x0395;
-    case 0x03F8: return 0x03F7;
-    case 0x03FB: return 0x03FA;
-    default: break;
+    case 0x0371:
+      return 0x0370;
+    case 0x0373:
+      return 0x0372;
+    case 0x0377:
+      return 0x0376;
+    case 0x037B:
+      return 0x03FD;
+    case 0x037C:
+      return 0x03FE;
+    case 0x037D:
+      return 0x03FF;
+    case 0x0386:
+    case 0x03AC:
+      return 0x0391;
+    case 0x0388:
+    case 0x03AD:
+      return 0x0395;
+    case 0x0389:
+    case 0x03AE:
+      return 0x0397;
+    case 0x038A:
+    case 0x03AF:
+      return 0x0399;
+    case 0x038C:
+    case 0x03CC:
+      return 0x039F;
+    case 0x038E:
+    case 0x03CD:
+      return 0x03A5;
+    case 0x038F:
+    case 0x03CE:
+      return 0x03A9;
+    case 0x0390:
+      return 0x03AA;
+    case 0x03B0:
+      return 0x03AB;
+    case 0x03C2:
+      return 0x03A3;
+    case 0x03D0:
+      return 0x0392;
+    case 0x03D1:
+      return 0x0398;
+    case 0x03D5:
+      return 0x03A6;
+    case 0x03D6:
+      return 0x03A0;
+    case 0x03D7:
+      return 0x03CF;
+    case 0x03F0:
+      return 0x039A;
+    case 0x03F1:
+      return 0x03A1;
+    case 0x03F2:
+      return 0x03F9;
+    case 0x03F3:
+      return 0x037F;
+    case 0x03F5:
+      return 0x0395;
+    case 0x03F8:
+      return 0x03F7;
+    case 0x03FB:
+      return 0x03FA;
+    default:
+      break;
   }
   if (c >= 0x03B1 && c <= 0x03CB) return c - 0x20;
   if (in_pairs(c, 0x03D8, 0x03EF)) return pair_upper(c, 0x03D8);
@@ -183,7 +221,7 @@ std::string unicode_upper(std::string_view utf8) {
     if (c == 0x00DF) {
       out += "SS";
     } else if (c == 0x0587) {
-      out += "\xD4\xB5\xD5\x92";  // U+0535 U+0552
+      out += "\xD4\xB5\xD5\x8E";  // U+0535 U+054E
     } else {
       encode(upper_code_point(c), out);
     }

@@ -4,8 +4,9 @@
 // Hebrew, Thai, ...) passes through unchanged.
 //
 // Choices: Greek capitals lose the tonos, as Greek all-caps typesetting does ("Ολυμπιακός"
-// -> "ΟΛΥΜΠΙΑΚΟΣ"; the dialytika stays); "ß" becomes "SS" and Armenian "և" becomes "ԵՒ" (the
-// full Unicode mappings); Georgian Mkhedruli becomes Mtavruli (U+1C90..), which the shipped
+// -> "ΟΛΥΜΠΙΑΚΟΣ"; the dialytika stays); "ß" becomes "SS"; Armenian "և" becomes "ԵՎ", as the
+// reformed spelling used in Armenia writes it ("ԵՐԵՎԱՆ"; Unicode's default "ԵՒ" is the
+// classical one); Georgian Mkhedruli becomes Mtavruli (U+1C90..), which the shipped
 // Noto Georgian fonts draw. Malformed UTF-8 bytes are copied unchanged. Pure functions.
 #pragma once
 

@@ -6,10 +6,14 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 
 #include "engine/log.h"
+#include "engine/paths.h"
+#include "state/config.h"
 
 namespace services {
 namespace {
@@ -110,6 +114,49 @@ void GamesService::DeliverCallbacks() {
   queued_.clear();
   for (auto& [callback, ok] : ready)
     if (callback) callback(ok);
+}
+
+void GamesService::ReportProgress(const std::string& id, double percent, Callback done) {
+  bool ok = false;
+  const auto& ids = state::Config::current().achievements;
+  if (!signed_in_) {
+    debug("achievement report without a signed-in player");
+  } else if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+    debug("unknown achievement \"" + id + "\"");
+  } else if (!std::isfinite(percent)) {
+    debug("achievement progress is not a number");
+  } else {
+    ok = percent < 100.0 || achievement_store().Complete(id);
+  }
+  queued_.emplace_back(std::move(done), ok);
+}
+
+bool GamesService::achievement_unlocked(const std::string& id) {
+  return achievement_store().unlocked(id);
+}
+
+AchievementStore& GamesService::achievement_store() {
+  if (!achievements_)
+    achievements_ = std::make_unique<AchievementStore>(
+        settings_.data_dir.empty() ? std::filesystem::path() : settings_.data_dir / "games_achievements");
+  return *achievements_;
+}
+
+GamesService& GamesService::EnsureActive() {
+  if (GamesService* active = Active()) return *active;
+  const state::Config& cfg = state::Config::current();
+  Settings s;
+  s.mode = cfg.games_mode;
+  s.email = cfg.games_email;
+  s.secret = cfg.games_secret;
+  s.data_dir = engine::Paths::data_dir();
+  auto service = std::make_shared<GamesService>(s);
+  service->set_debug_log(true);
+  // No start-up scene signed the player in (a run that opened another scene first): sign in
+  // silently, as the platform service does for a returning player.
+  service->Authenticate(nullptr);
+  Activate(service);
+  return *service;
 }
 
 void GamesService::Activate(std::shared_ptr<GamesService> service) {

@@ -11,8 +11,7 @@
 //
 // Lifetime: StartClientConfiguration makes one instance the active provider (Activate); it
 // stays active until the next configuration replaces it. Achievement reports and the
-// achievement list screen belong here too, next to Authenticate (not built yet).
-// Main thread only.
+// achievement list screen belong here too, next to Authenticate. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "services/achievement_store.h"
 
 namespace services {
 
@@ -56,6 +57,21 @@ class GamesService {
   // Runs the callbacks whose results have arrived.
   void DeliverCallbacks();
 
+  // Achievements (achievement_store.h keeps them in the data directory). Progress 100 or
+  // more completes the achievement `id`; a repeated report of a complete one is harmless.
+  // `done` gets false when no player is signed in, `id` is not one of the game's 17, or the
+  // record cannot be stored. Progress below 100 is accepted and changes nothing.
+  void ReportProgress(const std::string& id, double percent, Callback done);
+  bool achievement_unlocked(const std::string& id);
+  // The service's own achievement list screen: open until the player closes it. The scene's
+  // achievement checker draws it (achievement_list.h).
+  void ShowAchievementsUI() { achievements_ui_open_ = true; }
+  void CloseAchievementsUI() { achievements_ui_open_ = false; }
+  bool achievements_ui_open() const { return achievements_ui_open_; }
+  // The active provider; when there is none yet, one configured from the settings becomes
+  // active and signs the player in silently.
+  static GamesService& EnsureActive();
+
   static void Activate(std::shared_ptr<GamesService> service);
   // The active provider, or null before the first configuration.
   static GamesService* Active();
@@ -66,12 +82,15 @@ class GamesService {
 
  private:
   void debug(const std::string& line) const;
+  AchievementStore& achievement_store();
 
   Settings settings_;
   bool debug_ = false;
   bool signed_in_ = false;
   std::string email_;
   std::vector<std::pair<Callback, bool>> queued_;
+  std::unique_ptr<AchievementStore> achievements_;  // made at first use
+  bool achievements_ui_open_ = false;
 };
 
 }  // namespace services

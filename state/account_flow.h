@@ -22,6 +22,8 @@ struct AccountFlow {
   virtual void UpdateProgress(int p0, int p1, int p2) = 0;
   // Shows the e-mail box asking for an address (e-mail mode) and hides the loading panel.
   virtual void OpenEmailBox() = 0;
+  // The e-mail box's submit action: an address in e-mail mode, a code in code mode.
+  virtual void SubmitEmail() = 0;
 };
 
 }  // namespace state

@@ -1,8 +1,18 @@
 #include "state/exchange.h"
 
+#include <algorithm>
+
 #include "state/mailboxes.h"
 
 namespace state {
+namespace {
+
+std::vector<void (*)()>& reset_hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+}  // namespace
 
 std::array<int, kLevels> initial_level_status() {
   std::array<int, kLevels> s{};
@@ -55,6 +65,12 @@ void reset_exchange() {
   LoadingData::changeLanguage = false;
   LoadingData::authentication = false;
   LoadingData::requireEmail = false;
+  for (auto* hook : reset_hooks()) hook();
+}
+
+void on_reset_exchange(void (*hook)()) {
+  auto& hooks = reset_hooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 }  // namespace state

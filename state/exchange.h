@@ -85,5 +85,8 @@ struct Exchange {
 
 // Tests only: every field and every mailbox back to its start value.
 void reset_exchange();
+// Tests only: run-wide objects of other layers (the local ads service) that reset_exchange()
+// also drops; each registers its hook once, at first use.
+void on_reset_exchange(void (*hook)());
 
 }  // namespace state

@@ -37,7 +37,8 @@ class TeamScreen : public ::testing::Test {
     std::vector<Swatch> out;
     engine::Object* templ = game->obj("color_image");
     for (const auto& c : templ->parent()->children())
-      if (c->name == "color_image" && c->self_visible()) out.push_back({c->position.x, c->image->color});
+      if (c->name == "color_image" && c->self_visible())
+        out.push_back({c->position.x, c->image->color});
     return out;
   }
   TempDir dir;
@@ -69,7 +70,7 @@ TEST_F(TeamScreen, ShowsCrestUpperCaseNameNationAndTwoSwatches) {
   EXPECT_FLOAT_EQ(s[1].x, 120);
   EXPECT_EQ(s[0].color, (engine::Color{255, 255, 255, 255}));  // Bianco
   EXPECT_EQ(s[1].color, (engine::Color{0, 0, 0, 255}));        // Nero
-  EXPECT_FALSE(game->obj("color_image")->self_visible());       // the template itself
+  EXPECT_FALSE(game->obj("color_image")->self_visible());      // the template itself
 }
 
 TEST_F(TeamScreen, AnEmptyColourTextGivesOneSwatchInTheTemplatesColour) {

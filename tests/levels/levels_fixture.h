@@ -34,7 +34,8 @@
 
 namespace levels_test {
 
-inline const std::string kSecret = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+inline const std::string kSecret =
+    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
 struct TempDir {
   std::filesystem::path path;
@@ -57,7 +58,8 @@ class TestServer {
     for (int i : crests) {
       std::filesystem::create_directories(dir / "crests" / "0");
       std::vector<std::uint8_t> px(16 * 16 * 4, 200);
-      engine::write_png(dir / "crests" / "0" / (std::to_string(i) + ".png"), 16, 16, px.data(), 16 * 4);
+      engine::write_png(dir / "crests" / "0" / (std::to_string(i) + ".png"), 16, 16, px.data(),
+                        16 * 4);
     }
     server::Settings s;
     s.db = dir / "server.db";
@@ -77,23 +79,25 @@ class TestServer {
   // Registers a player through the games-service proof and puts its id and token into
   // Exchange, as the start-up flow does.
   void sign_in(const std::string& email = "player@example.org") {
-    const std::string proof =
-        server::make_games_proof(kSecret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
-    const auto reply = post("user", "registration",
-                            "lang=>en|||,|||email=>" + email + "|||,|||proof=>" + proof);
+    const std::string proof = server::make_games_proof(
+        kSecret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
+    const auto reply =
+        post("user", "registration", "lang=>en|||,|||email=>" + email + "|||,|||proof=>" + proof);
     state::Exchange::id = reply.at("id").get<int>();
     state::Exchange::token = reply.at("token").get<std::string>();
   }
   // The stored record of the signed-in player.
   nlohmann::json load() {
-    return post("user-data", "load",
-                "id=>" + std::to_string(state::Exchange::id) + "|||,|||token=>" + state::Exchange::token);
+    return post(
+        "user-data", "load",
+        "id=>" + std::to_string(state::Exchange::id) + "|||,|||token=>" + state::Exchange::token);
   }
 
  private:
   nlohmann::json post(const std::string& key, const std::string& value, const std::string& data) {
     httplib::Client c("127.0.0.1", port_);
-    auto r = c.Post("/tessaro/index.php", httplib::Params{{"key", key}, {"value", value}, {"data", data}});
+    auto r = c.Post("/tessaro/index.php",
+                    httplib::Params{{"key", key}, {"value", value}, {"data", data}});
     if (!r) throw std::runtime_error("no reply");
     return nlohmann::json::parse(r->body);
   }
@@ -121,11 +125,12 @@ class Game {
     }
     app = std::make_unique<engine::App>(registry_, o, std::move(t));
   }
-  void open(const std::string& scene) {
+  // Opens the scene (Awake and Start) and runs `frames` frames.
+  void open(const std::string& scene, int frames = 2) {
     std::string error;
     ASSERT_TRUE(app->open(scene, &error)) << error;
     driver = std::make_unique<engine::Driver>(*app);
-    driver->frames(2);
+    driver->frames(frames);
   }
   engine::Object* obj(const std::string& name) const { return app->scene()->find(name); }
   std::string scene_name() const { return app->scene() ? app->scene()->name() : ""; }

@@ -13,9 +13,13 @@ using levels_test::TestServer;
 using state::Exchange;
 
 // The server may send numbers as JSON numbers or numeric strings.
-int as_int(const nlohmann::json& j) { return j.is_string() ? std::stoi(j.get<std::string>()) : j.get<int>(); }
+int as_int(const nlohmann::json& j) {
+  return j.is_string() ? std::stoi(j.get<std::string>()) : j.get<int>();
+}
 
-std::string button(int n) { return "level_" + std::to_string(n); }
+std::string button(int n) {
+  return "level_" + std::to_string(n);
+}
 
 class LevelsScene : public ::testing::Test {
  protected:
@@ -24,23 +28,32 @@ class LevelsScene : public ::testing::Test {
     engine::Object* p = game->obj(parent);
     return p ? p->child(name) : nullptr;
   }
-  void open(bool scripted = true) {
-    if (scripted) state::Config::current().image_url = state::Config::current().data_url = "http://scripted";
+  // The number shown on level button n.
+  std::string number(int n) {
+    engine::Object* num = child(button(n), "level_num");
+    return num && num->text ? num->text->text : "(no level_num)";
+  }
+  void open(bool scripted = true, int frames = 2) {
+    if (scripted)
+      state::Config::current().image_url = state::Config::current().data_url = "http://scripted";
     game = std::make_unique<Game>(scripted);
-    game->open("Levels");
+    game->open("Levels", frames);
   }
   std::unique_ptr<Game> game;
 };
 
 TEST_F(LevelsScene, FirstStartShowsLevels1To24AsOpenNumbersAndTheCounter) {
-  open();
+  open(true, 0);
+  // The opening raises the achievement check; the scene's checker takes it in its frame.
+  EXPECT_TRUE(state::Achievements::checkAchievements);
   auto& d = game->d();
+  d.frames(2);
+  EXPECT_FALSE(state::Achievements::checkAchievements);
   EXPECT_TRUE(d.expect_text("levels_counter", "0/400"));
   EXPECT_TRUE(d.expect_text("title", "LEVELS"));
-  EXPECT_TRUE(state::Achievements::checkAchievements);
   for (int n = 1; n <= 24; ++n) {
     EXPECT_TRUE(d.expect_visible(button(n))) << n;
-    EXPECT_TRUE(d.expect_text(button(n), std::to_string(n)));
+    EXPECT_EQ(number(n), std::to_string(n));
     EXPECT_FLOAT_EQ(game->obj(button(n))->scale.x, 0.63f);
     EXPECT_FALSE(child(button(n), "lock")->self_visible()) << n;
     EXPECT_FALSE(child(button(n), "team_logo")->self_visible()) << n;
@@ -57,13 +70,13 @@ TEST_F(LevelsScene, ArrowsKeysAndWheelTurnThePagesWithinTheirEnds) {
   ASSERT_TRUE(d.tap("right_button"));
   d.frames(1);
   EXPECT_EQ(Exchange::counter_levels, 25);
-  EXPECT_TRUE(d.expect_text(button(1), "25"));
+  EXPECT_EQ(number(1), "25");
   d.key("right");
   d.frames(1);
   EXPECT_EQ(Exchange::counter_levels, 49);
-  EXPECT_TRUE(d.expect_text(button(3), "51"));
+  EXPECT_EQ(number(3), "51");
   EXPECT_FLOAT_EQ(child(button(3), "lock")->scale.x, 0.3f);  // 51 is locked
-  EXPECT_FALSE(child(button(2), "lock")->self_visible());     // 50 is open
+  EXPECT_FALSE(child(button(2), "lock")->self_visible());    // 50 is open
   d.key("left");
   d.frames(1);
   EXPECT_EQ(Exchange::counter_levels, 25);
@@ -79,8 +92,8 @@ TEST_F(LevelsScene, TheLastPageShows385To400AndHidesButtons17To24) {
   Exchange::counter_levels = 385;
   open();
   auto& d = game->d();
-  EXPECT_TRUE(d.expect_text(button(1), "385"));
-  EXPECT_TRUE(d.expect_text(button(16), "400"));
+  EXPECT_EQ(number(1), "385");
+  EXPECT_EQ(number(16), "400");
   for (int n = 17; n <= 24; ++n) EXPECT_TRUE(d.expect_hidden(button(n))) << n;
   EXPECT_FALSE(d.tap(button(17)));  // hidden buttons cannot be pressed
   ASSERT_TRUE(d.tap("right_button"));
@@ -122,6 +135,15 @@ TEST_F(LevelsScene, ALockedLevelOffersTheFirstLockedGroupDimmedWithoutTheCoins) 
   d.frames(1);
   EXPECT_TRUE(d.expect_hidden("message"));
   EXPECT_EQ(Exchange::button_clicked, "");
+
+  // The back key answers an open offer like "No, thanks" and leaves the scene only after.
+  ASSERT_TRUE(d.tap(button(12)));
+  d.key("escape");
+  EXPECT_TRUE(d.expect_hidden("message"));
+  d.advance(2.0);
+  EXPECT_EQ(game->scene_name(), "Levels");
+  d.key("escape");
+  EXPECT_TRUE(game->run_until([&] { return game->scene_name() == "MainMenu"; }));
 }
 
 TEST_F(LevelsScene, OpenAndSolvedLevelsOpenTheirScenes) {
@@ -131,7 +153,7 @@ TEST_F(LevelsScene, OpenAndSolvedLevelsOpenTheirScenes) {
   auto& d = game->d();
   EXPECT_TRUE(d.expect_text("levels_counter", "1/400"));
   for (int n : {1, 2}) {
-    EXPECT_TRUE(d.expect_text(button(n), ""));
+    EXPECT_EQ(number(n), "");
     EXPECT_FLOAT_EQ(child(button(n), "team_logo")->scale.x, 0.85f);
     EXPECT_FALSE(child(button(n), "lock")->self_visible());
     if (engine::Paths::find("loghi/" + std::to_string(n - 1) + ".png")) {
@@ -184,7 +206,8 @@ TEST_F(LevelsScene, AFailedResultRelocksOnlyTheUnlockedLevelsAndRefundsOnProceed
   d.frames(1);
   EXPECT_EQ(state::JsonHandler::request, 0);
   for (int i = 50; i < 100; ++i)
-    EXPECT_EQ(Exchange::level_status[static_cast<std::size_t>(i)], i == 60 ? state::kSolved : state::kLocked);
+    EXPECT_EQ(Exchange::level_status[static_cast<std::size_t>(i)],
+              i == 60 ? state::kSolved : state::kLocked);
   EXPECT_TRUE(d.expect_visible("message"));
   Exchange::button_clicked = button(4);  // a stray page press keeps the pending refund
   d.frames(1);
@@ -226,7 +249,8 @@ TEST_F(LevelsOnServer, UnlockingWithExactlyThePriceLeavesNoCoinsAndOpensTheGroup
   ASSERT_TRUE(game->run_until([] { return engine::LogSinks::contains("levels unlocked"); }));
   EXPECT_TRUE(d.expect_hidden("message"));
   EXPECT_FALSE(child(button(3), "lock")->self_visible());
-  for (int i = 50; i < 100; ++i) EXPECT_EQ(Exchange::level_status[static_cast<std::size_t>(i)], state::kOpen);
+  for (int i = 50; i < 100; ++i)
+    EXPECT_EQ(Exchange::level_status[static_cast<std::size_t>(i)], state::kOpen);
   EXPECT_EQ(Exchange::level_status[100], state::kLocked);
 
   const auto record = server->load();
@@ -255,7 +279,8 @@ TEST_F(LevelsOnServer, AFailedSaveWithTheServerStoppedRelocksAndProceedGivesTheC
   EXPECT_EQ(Exchange::coins, 0);
   ASSERT_TRUE(game->run_until([&] { return d.expect_visible("proceed_button").ok; }));
   d.frames(1);
-  for (int i = 50; i < 100; ++i) EXPECT_EQ(Exchange::level_status[static_cast<std::size_t>(i)], state::kLocked);
+  for (int i = 50; i < 100; ++i)
+    EXPECT_EQ(Exchange::level_status[static_cast<std::size_t>(i)], state::kLocked);
   EXPECT_TRUE(d.expect_text("message_loading", Exchange::text(29)));
   EXPECT_TRUE(d.expect_text("proceed_button", "Continue"));
   EXPECT_FLOAT_EQ(child(button(3), "lock")->scale.x, 0.3f);  // the page keeps its look

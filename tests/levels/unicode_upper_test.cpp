@@ -25,7 +25,7 @@ TEST(UnicodeUpper, ScriptsWithCaseAreUpperCased) {
       {"Όλυμπιακός ΐ ϊ", "ΟΛΥΜΠΙΑΚΟΣ Ϊ Ϊ"},
       {"Спартак Москва ёї", "СПАРТАК МОСКВА ЁЇ"},
       {"Արարատ Երևան", "ԱՐԱՐԱՏ ԵՐԵՎԱՆ"},
-      {"և", "ԵՒ"},
+      {"և", "ԵՎ"},
       {"დინამო თბილისი", "ᲓᲘᲜᲐᲛᲝ ᲗᲑᲘᲚᲘᲡᲘ"},
       {"ⴀ", "Ⴀ"},
       {"ｆｃ", "ＦＣ"},
@@ -37,8 +37,12 @@ TEST(UnicodeUpper, ScriptsWithoutCaseAndMalformedBytesPassUnchanged) {
   for (const char* same : {"鹿島アントラーズ", "上海上港足球俱乐部", "نادي الزمالك", "מכבי תל אביב",
                            "เมืองทอง ยูไนเต็ด", "수원 삼성 블루윙즈", "FC 1860 - 'X'", ""})
     EXPECT_EQ(play::unicode_upper(same), same);
-  const std::string bad = "a\xFF" "b\xC3";
-  EXPECT_EQ(play::unicode_upper(bad), "A\xFF" "B\xC3");
+  const std::string bad =
+      "a\xFF"
+      "b\xC3";
+  EXPECT_EQ(play::unicode_upper(bad),
+            "A\xFF"
+            "B\xC3");
 }
 
 TEST(UnicodeUpper, EveryMappingLandsOnACapitalThatMapsToItself) {

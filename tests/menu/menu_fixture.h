@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "engine/scene.h"
 #include "engine/script.h"
 #include "engine/scripted_transport.h"
+#include "engine/sdl_renderer.h"
 #include "persist/file_management.h"
 #include "server/server.hpp"
 #include "state/config.h"
@@ -53,7 +55,8 @@ struct TempDir {
   }
 };
 
-// The reference server; `app_version` "" answers this build's version.
+// The reference server; `app_version` "" answers this build's version. It points the
+// configuration at itself, so make it after the Game (which reloads the configuration).
 class TestServer {
  public:
   TestServer(const std::filesystem::path& dir, const std::string& app_version, bool mandatory) {
@@ -117,13 +120,16 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// The game on the shipped layouts. Scenes another screen owns that are not shipped yet get a
-// bare stand-in (transition manager and overlay only), so a scene change can be seen.
+// The game on the shipped layouts. "LoadingData" and "Levels" belong to other screens: bare
+// stand-ins (transition manager and overlay only) take their place, so a change to them is
+// seen as a scene without running their flows.
 class Game {
  public:
-  explicit Game(bool scripted) {
+  // `window`: a real SDL window and the measured clock instead of the headless test clock.
+  explicit Game(bool scripted, bool window = false) : scripted_(scripted), window_(window) {
     app::register_game(registry_);
     state::reset_exchange();
+    state::Config::load();
     engine::LogSinks::set_stderr(false);
     engine::LogSinks::clear();
     engine::Paths::set_data_dir(data_.path / "data");
@@ -134,23 +140,28 @@ class Game {
           << R"({"behaviours": ["FadeManager"], "objects": [
                {"name": "scene_transition", "size": [1440, 2560],
                 "sprite_renderer": {"color": "#000000FF"}}]})";
-    engine::AppOptions o;
-    o.headless = true;
-    o.fixed_step = 1.0 / 60;
-    o.scene_dirs = {engine::Paths::content_dir() / "scenes", data_.path / "stand_ins"};
-    std::unique_ptr<engine::HttpTransport> t;
     if (scripted) {
-      auto st = std::make_unique<engine::ScriptedTransport>();
-      net = st.get();
-      t = std::move(st);
       state::Config::current().account_url = "http://account.test";
       state::Config::current().data_url = "http://data.test";
     }
-    app = std::make_unique<engine::App>(registry_, o, std::move(t));
+    make_app();
   }
   ~Game() {
+    driver.reset();
     app.reset();
     persist::FileManagement::path.clear();
+    state::reset_exchange();
+  }
+
+  // Ends the run and starts a new one on the same data directory: the state is back to its
+  // defaults and the settings file is read again, as the start-up scene does.
+  void restart() {
+    driver.reset();
+    app.reset();
+    state::reset_exchange();
+    persist::FileManagement::path.clear();
+    make_app();
+    persist::FileManagement::LoadData();
   }
 
   void open(const std::string& scene) {
@@ -160,6 +171,10 @@ class Game {
     driver->frames(2);
   }
   engine::Object* obj(const std::string& name) const { return app->scene()->find(name); }
+  bool visible(const std::string& name) const {
+    engine::Object* o = obj(name);
+    return o && o->visible();
+  }
   std::string scene_name() const { return app->scene() ? app->scene()->name() : ""; }
   std::string label(const std::string& name) const {
     return driver->text_of(name).value_or("<no text>");
@@ -174,18 +189,24 @@ class Game {
     for (int i = 0; i < 5000; ++i) {
       if (done()) return true;
       driver->frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!scripted_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
   }
-  // A tap that takes effect once the opening fade has let the scene settle.
+  // A click on the object through the real hit-testing; the frame that handles it has run.
   void tap(const std::string& name) {
     auto c = driver->tap(name);
     ASSERT_TRUE(c) << name << ": " << c.message;
+    driver->frames(1);
   }
   // Waits for a scene change to `scene` (fade out and in).
   bool reaches(const std::string& scene) {
     return run_until([&] { return scene_name() == scene; });
+  }
+  // Opens `scene` and lets its opening fade end, so every object takes clicks.
+  void open_settled(const std::string& scene) {
+    open(scene);
+    driver->advance(1.1);
   }
 
   std::filesystem::path data_dir() const { return data_.path / "data"; }
@@ -195,6 +216,27 @@ class Game {
   std::unique_ptr<engine::App> app;
   std::unique_ptr<engine::Driver> driver;
   engine::ScriptedTransport* net = nullptr;
+
+ private:
+  void make_app() {
+    engine::AppOptions o;
+    o.headless = !window_;
+    o.fixed_step = window_ ? 0 : 1.0 / 60;
+    o.scene_dirs = {data_.path / "stand_ins", engine::Paths::content_dir() / "scenes"};
+    std::unique_ptr<engine::HttpTransport> t;
+    net = nullptr;
+    if (scripted_) {
+      auto st = std::make_unique<engine::ScriptedTransport>();
+      net = st.get();
+      t = std::move(st);
+    }
+    std::unique_ptr<engine::Renderer> renderer;
+    if (window_) renderer = std::make_unique<engine::SdlRenderer>();
+    app = std::make_unique<engine::App>(registry_, o, std::move(t), std::move(renderer));
+  }
+
+  bool scripted_;
+  bool window_;
 };
 
 }  // namespace menu_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/scene_registry.h"
 #include "engine/app.h"
@@ -47,8 +48,11 @@ class LevelScene : public ::testing::Test {
     net = owned.get();
   }
   void TearDown() override {
+    driver.reset();
     app.reset();
     state::reset_exchange();
+    std::error_code ec;
+    std::filesystem::remove_all(stub_dir, ec);
   }
 
   // Opens "Level" on `level`; the default answers come after any rule the test added.
@@ -67,6 +71,16 @@ class LevelScene : public ::testing::Test {
     std::filesystem::create_directories(stub_dir);
     std::ofstream(stub_dir / "Levels.json") << R"({"behaviours": ["FadeManager"], "objects": [
       {"name": "scene_transition", "size": [1440, 2560], "sprite_renderer": {"color": "#000000FF"}}]})";
+    // The shipped level scene; without the ads and achievement controllers unless asked, so
+    // what the level asks of them stays in their mailboxes for the test to read.
+    std::ifstream shipped(engine::Paths::content_dir() / "scenes" / "Level.json");
+    nlohmann::json layout = nlohmann::json::parse(shipped);
+    if (!with_services) {
+      auto& list = layout["behaviours"];
+      for (auto it = list.begin(); it != list.end();)
+        it = (*it == "AdsScript" || *it == "Achievements") ? list.erase(it) : it + 1;
+    }
+    std::ofstream(stub_dir / "Level.json") << layout.dump();
     o.scene_dirs = {stub_dir, engine::Paths::content_dir() / "scenes"};
     app = std::make_unique<engine::App>(registry, o, std::move(owned));
     std::string error;
@@ -106,6 +120,8 @@ class LevelScene : public ::testing::Test {
     return app->scene()->name() == name;
   }
 
+  // Open the scene with its ads and achievement controllers.
+  bool with_services = false;
   std::filesystem::path stub_dir;
   // The default answer to saves; tests turn it into a failure with fail() or reply().
   engine::ScriptedTransport::Rule* save_rule = nullptr;

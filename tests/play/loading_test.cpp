@@ -83,6 +83,20 @@ TEST_F(LevelScene, BackWhileLoadingLeavesAtOnceAndStopsTheSync) {
   EXPECT_EQ(saves(), 0u);
 }
 
+TEST_F(LevelScene, EscapeIsTheBackButtonWhereItCanBePressed) {
+  open_loaded(level_test::kSchalke);
+  tap("help1");  // the dialog covers the back button: Escape does nothing
+  driver->key("escape");
+  driver->frames(2);
+  EXPECT_EQ(game().savingAction, -1);
+  tap("no_help");
+  driver->key("escape");
+  driver->frames(1);
+  EXPECT_TRUE(driver->expect_log("back_levels"));
+  EXPECT_EQ(state::JsonHandler::req_, 4);
+  EXPECT_TRUE(reaches("Levels"));
+}
+
 TEST_F(LevelScene, BackAfterLoadingSavesWithCodeFourAndLeavesOnSuccess) {
   open_loaded(level_test::kSchalke);
   tap("back_levels");

@@ -1,0 +1,271 @@
+// The account flow's steps and its two request routines.
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/context.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "persist/account.h"
+#include "persist/file_management.h"
+#include "persist/json_handler.h"
+#include "state/config.h"
+#include "state/exchange.h"
+#include "state/google_login.h"
+#include "state/mailboxes.h"
+
+namespace persist {
+
+using nlohmann::json;
+using state::Exchange;
+
+namespace {
+
+// The reply's "error" when it is a string; nullopt matches none of the values acted on.
+std::optional<std::string> error_of(const json& reply) {
+  const auto it = reply.find("error");
+  if (it == reply.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+struct Credentials {
+  int id = 0;
+  std::string token;
+};
+
+// "id" (a number or a numeric string, above 0) and "token" (a text fit to be sent back).
+std::optional<Credentials> credentials_of(const json& reply) {
+  const auto id = reply.find("id");
+  const auto token = reply.find("token");
+  if (id == reply.end() || token == reply.end() || !token->is_string()) return std::nullopt;
+  Credentials c;
+  c.token = token->get<std::string>();
+  if (c.token.empty() || !data_safe(c.token)) return std::nullopt;
+  if (id->is_number_integer()) {
+    const auto v = id->get<std::int64_t>();
+    if (id->is_number_unsigned() && id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX))
+      return std::nullopt;
+    if (v <= 0 || v > INT_MAX) return std::nullopt;
+    c.id = static_cast<int>(v);
+  } else if (id->is_string()) {
+    const std::string& s = id->get_ref<const std::string&>();
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, c.id);
+    if (s.empty() || ec != std::errc() || p != end || c.id <= 0) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  return c;
+}
+
+std::string index_url(const std::string& base) {
+  return base + "/tessaro/index.php";
+}
+
+}  // namespace
+
+void Account::Awake() {
+  state::AccountFlow::Instance = this;
+}
+
+void Account::OnDestroy() {
+  if (state::AccountFlow::Instance == this) state::AccountFlow::Instance = nullptr;
+  stop_all_routines();
+  if (pending_) pending_->cancel();
+  pending_.reset();
+}
+
+void Account::Update() {
+  // The physical keyboard's Enter submits the open e-mail box.
+  if (ctx().input && ctx().input->key_down("enter")) {
+    engine::Object* box = find("email_box");
+    if (box && box->visible()) SubmitEmail();
+  }
+}
+
+void Account::LoadDataFromServer() {
+  engine::log("LoadDataFromServer");
+  if (Exchange::id <= 0 || Exchange::token.empty()) {
+    RegisterUser();
+    return;
+  }
+  set_text("text_message", Exchange::text(21));
+  auto form = login_form();
+  if (!form) {
+    engine::log("login not sent: the stored token cannot be sent");
+    ShowError(1);
+    return;
+  }
+  start_routine(ZentaraRequest(std::move(*form), 0));
+}
+
+void Account::RegisterUser() {
+  engine::log("RegisterUser");
+  set_text("text_message", Exchange::text(22));
+  auto form = registration_form(state::GoogleLogin::GamesProof(Exchange::email));
+  if (!form) {
+    engine::log("registration not sent: the e-mail address or language cannot be sent");
+    ShowError(2);
+    return;
+  }
+  start_routine(ZentaraRequest(std::move(*form), 1));
+}
+
+void Account::RegisterUserWithValidationCode() {
+  engine::log("RegisterUserWithValidationCode");
+  set_text("text_message", Exchange::text(22));
+  auto form = validation_registration_form();
+  show("loading_data", true);
+  show("email_box", false);
+  if (!form) {
+    engine::log("registration not sent: the e-mail address or language cannot be sent");
+    ShowError(3);
+    return;
+  }
+  start_routine(ZentaraRequest(std::move(*form), 2));
+}
+
+void Account::CodeValidation(const std::string& code) {
+  engine::log("CodeValidation");
+  auto form = code_validation_form(code);
+  if (!form) {
+    // A code that would add pairs to the request is as good as a wrong one.
+    engine::log("validation not sent: the code cannot be sent");
+    code_mode(38);
+    return;
+  }
+  set_text("text_message", Exchange::text(40));
+  show("loading_data", true);
+  show("email_box", false);
+  start_routine(ZentaraRequest(std::move(*form), 3));
+}
+
+void Account::request_record(const std::string& value, bool after_login) {
+  auto form = data_form(value, after_login);
+  if (!form) {
+    ShowError(0);
+    return;
+  }
+  start_routine(NorvaneRequest(std::move(*form), value == "create" ? 1 : 0));
+}
+
+engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
+  auto post =
+      ctx().http->post_form(index_url(state::Config::current().account_url), std::move(form));
+  pending_ = post;
+  const double share = (request == 0 || request == 1) ? 0.25 : 0.13;
+  while (!post->done()) {
+    UpdateProgress(0, static_cast<int>(std::trunc(post->progress() * 100.0 * share)), 5);
+    co_await engine::next_frame();
+  }
+  pending_.reset();
+  UpdateProgress(0, request == 2 ? 13 : 26, 4);
+
+  if (!post->error().empty()) {
+    engine::log(post->error());
+    ShowError(0);
+    co_return;
+  }
+  engine::log(loggable_reply(post->body()));
+  const json reply = json::parse(post->body(), nullptr, false);
+  if (!reply.is_object()) {
+    engine::log("the account server's reply is not a JSON object");
+    ShowError(0);
+    co_return;
+  }
+  const auto error = error_of(reply);
+
+  switch (request) {
+    case 0:
+      if (error == "0")
+        request_record("load", true);
+      else
+        ShowError(1);
+      break;
+    case 1:
+      if (error == "0" || error == "2") {
+        // Stored only from a reply that hands out an account: a refusal carries none, and
+        // must not wipe what the player has.
+        const auto c = credentials_of(reply);
+        if (!c) {
+          engine::log("the registration reply has no usable id and token");
+          ShowError(0);
+          break;
+        }
+        Exchange::token = c->token;
+        Exchange::id = c->id;
+        FileManagement::SaveData();
+        request_record(error == "0" ? "create" : "load", false);
+      } else {
+        ShowError(2);
+      }
+      break;
+    case 2:
+      if (error == "3") {
+        set_text("email_text", Exchange::text(37));
+        set_placeholder("Code");
+        show("loading_data", false);
+        show("email_box", true);
+      } else {
+        ShowError(3);
+      }
+      break;
+    case 3:
+      if (error == "0" || error == "2") {
+        const auto c = credentials_of(reply);
+        if (!c) {
+          engine::log("the validation reply has no usable id and token");
+          ShowError(0);
+          break;
+        }
+        Exchange::token = c->token;
+        Exchange::id = c->id;
+        FileManagement::SaveData();
+        request_record("load", false);
+      } else if (error == "1") {
+        code_mode(38);
+      } else {
+        ShowError(4);
+      }
+      break;
+    default:
+      ShowError(0);
+  }
+}
+
+engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
+  (void)request;  // "load" and "create" are handled alike
+  auto post = ctx().http->post_form(index_url(state::Config::current().data_url), std::move(form));
+  pending_ = post;
+  while (!post->done()) {
+    UpdateProgress(25, static_cast<int>(std::trunc(post->progress() * 100.0 * 0.7)), 5);
+    co_await engine::next_frame();
+  }
+  pending_.reset();
+  UpdateProgress(25, 70, 5);
+
+  if (!post->error().empty()) {
+    engine::log(post->error());
+    ShowError(0);
+    co_return;
+  }
+  engine::log(loggable_reply(post->body()));
+  const json reply = json::parse(post->body(), nullptr, false);
+  // A record that is not applied whole must not open the menu: the first save there would
+  // write the defaults over the player's progress on the server.
+  if (reply.is_object() && JsonHandler::loadData(reply)) {
+    state::FadeManager::LoadScene("MainMenu");
+  } else {
+    ShowError(0);
+  }
+}
+
+void Account::ShowError(int code) {
+  engine::log("Error! code: " + std::to_string(code));
+  set_text("text_message", Exchange::text(26));
+}
+
+}  // namespace persist

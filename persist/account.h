@@ -1,0 +1,88 @@
+// The start-up scene's account flow: logs a known account in or registers the player's
+// e-mail address with the account server (directly with the games service's proof, or with
+// a typed address confirmed by an e-mailed validation code), then loads or creates the
+// progress record on the data server and opens the main menu. It also owns the scene's
+// progress display and the e-mail box.
+//
+// Requests (form fields "key" "user", "value", "data"; replies JSON with "error"):
+//   0 login, 1 registration, 2 registration with validation, 3 validation; then the data
+//   server's "load" or "create". Only one request is in flight at a time: each step starts
+//   the next from its reply, and the e-mail box is hidden while a request runs.
+// Every failure ends in the error display (slot 26, "Error! code: N" in the log) and
+// leaves Exchange as it was; nothing is retried. A reply that is not a JSON object, or that
+// lacks a usable id and token where one is needed, is handled like a transport failure.
+// Texts go into the "data" field unescaped, so a value holding the pair delimiter or "=>"
+// is never sent. Reply log lines leave out the values of "token" and "proof"; no request's
+// "data" is logged.
+//
+// Lifetime: one per start-up scene, registered as state::AccountFlow::Instance from Awake
+// until the scene closes; a request still waiting then is abandoned. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/behaviour.h"
+#include "engine/http.h"
+#include "engine/routine.h"
+#include "state/account_flow.h"
+
+namespace persist {
+
+// True when `text` can be put into a "data" field as one value: it holds neither the pair
+// delimiter nor "=>".
+bool data_safe(const std::string& text);
+// `s` without white space at both ends.
+std::string trimmed(const std::string& s);
+// The reply body as a log line: the values of "token" and "proof" replaced by "<hidden>".
+std::string loggable_reply(const std::string& body);
+
+// The account requests 0 to 3 and the data server's requests; nullopt when a value is not
+// data_safe (the request must not be sent).
+std::optional<engine::FormFields> login_form();
+std::optional<engine::FormFields> registration_form(const std::string& proof);
+std::optional<engine::FormFields> validation_registration_form();
+std::optional<engine::FormFields> code_validation_form(const std::string& code);
+// "load" or "create"; after a login the fields go key, value, data, otherwise key, data,
+// value.
+std::optional<engine::FormFields> data_form(const std::string& value, bool after_login);
+
+class Account final : public engine::Behaviour, public state::AccountFlow {
+ public:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void LoadDataFromServer() override;
+  void RegisterUser();
+  void RegisterUserWithValidationCode();
+  void CodeValidation(const std::string& code);
+  engine::Routine ZentaraRequest(engine::FormFields form, int request);
+  engine::Routine NorvaneRequest(engine::FormFields form, int request);
+  void UpdateProgress(int p0, int p1, int p2) override;
+  void ShowError(int code);
+  // Exactly one "@", neither first nor last; no double quote, "<", delimiter or "=>".
+  static bool IsValidEmail(const std::string& e);
+  void OpenEmailBox() override;
+  void SubmitEmail() override;
+
+  // The percentage the progress bar shows.
+  int progress = 0;
+
+ private:
+  void set_text(const char* name, const std::string& text);
+  void show(const char* name, bool visible);
+  std::string placeholder();
+  void set_placeholder(const std::string& text);
+  void clear_input();
+  std::string typed();
+  void play_click();
+  void code_mode(int slot);
+  // Starts the data server's "load" or "create" (the error display when it cannot be sent).
+  void request_record(const std::string& value, bool after_login);
+
+  std::shared_ptr<engine::HttpRequest> pending_;
+};
+
+}  // namespace persist

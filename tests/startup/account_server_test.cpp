@@ -1,0 +1,122 @@
+// The start-up scene against the reference server on 127.0.0.1, over real HTTP: a new
+// player registered by the games service's address, the same player coming back, the
+// e-mail box with the code from the server's outbox, and a server that is gone.
+#include <gtest/gtest.h>
+
+#include "tests/startup/startup_fixture.h"
+
+namespace startup_test {
+namespace {
+
+using state::Exchange;
+
+class AccountServerTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TestServer server{dir.path / "server"};
+  std::filesystem::path data() const { return dir.path / "data"; }
+};
+
+TEST_F(AccountServerTest, ANewPlayerRegistersByTheGamesServiceAddressAndComesBack) {
+  {
+    Game game(data(), GamesSetup{"email", "Fan@Example.org"}, server.url());
+    game.open();
+    game.driver->advance(1.1);
+    game.tap("policy_accept_en");
+    game.tap("allow_en");
+    game.tap("it");
+    EXPECT_TRUE(game.logged("selected italian"));
+    EXPECT_EQ(game.label("text_message"), "Accesso in corso, attendere prego");
+    ASSERT_TRUE(game.reaches("MainMenu")) << game.label("text_message");
+    EXPECT_TRUE(game.logged("RegisterUser"));
+    const auto f = game.file();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->npa, "0");
+    EXPECT_EQ(f->lang, "it");
+    EXPECT_EQ(f->email, "Fan@Example.org");
+    EXPECT_GT(f->id, 0);
+    EXPECT_EQ(f->token->size(), 64u);
+    EXPECT_EQ(Exchange::coins, 50);  // the new record
+    EXPECT_FALSE(Game::log_mentions(*f->token));
+  }
+  // The returning player: no dialog, login, load.
+  Game game(data(), GamesSetup{"email", "Fan@Example.org"}, server.url());
+  const int id = settings_file(data())->id;
+  game.open();
+  EXPECT_FALSE(game.visible("privacy_container"));
+  EXPECT_FALSE(game.visible("languages"));
+  EXPECT_EQ(game.label("percentage_text"), "0%");
+  EXPECT_EQ(game.label("text_message"), "Accesso in corso, attendere prego");
+  ASSERT_TRUE(game.run_until([&] { return game.logged("LoadDataFromServer"); }));
+  EXPECT_EQ(game.label("text_message"), "Caricamento dei dati");
+  ASSERT_TRUE(game.run_until([&] { return game.label("percentage_text") == "100%"; }));
+  EXPECT_FLOAT_EQ(game.obj("percentage_text")->position.x, 491.0f);
+  ASSERT_TRUE(game.reaches("MainMenu"));
+  EXPECT_FALSE(game.logged("RegisterUser"));
+  EXPECT_EQ(Exchange::id, id);
+}
+
+TEST_F(AccountServerTest, TheEmailBoxRegistersWithTheMailedCode) {
+  persist::PlayerData d;
+  d.npa = "1";
+  d.lang = "en";
+  write_settings(data(), d);
+  Game game(data(), GamesSetup{"no-email", ""}, server.url());
+  game.open();
+  ASSERT_TRUE(game.run_until([&] { return game.visible("email_box"); }));
+  game.driver->advance(1.1);
+
+  game.submit("not an address");
+  EXPECT_EQ(game.label("email_text"), Exchange::text(39));
+  game.submit("  New.Player@Example.ORG ");
+  ASSERT_TRUE(game.run_until([&] { return game.placeholder() == "Code"; }))
+      << game.label("text_message");
+  EXPECT_EQ(Exchange::email, "new.player@example.org");
+  EXPECT_EQ(game.label("email_text"), Exchange::text(37));
+  const std::string code = server.last_code();
+  ASSERT_EQ(code.size(), 6u);
+
+  // A wrong code keeps the box in code mode.
+  const std::string wrong = code == "000000" ? "111111" : "000000";
+  game.submit(wrong);
+  ASSERT_TRUE(game.run_until([&] { return game.label("email_text") == Exchange::text(38); }));
+  EXPECT_TRUE(game.visible("email_box"));
+  EXPECT_EQ(game.placeholder(), "Code");
+  EXPECT_EQ(Exchange::id, 0);
+
+  game.submit(code);
+  ASSERT_TRUE(game.reaches("MainMenu")) << game.label("text_message");
+  const auto f = game.file();
+  EXPECT_EQ(f->email, "new.player@example.org");
+  EXPECT_GT(f->id, 0);
+  EXPECT_EQ(f->npa, "1");
+  EXPECT_FALSE(Game::log_mentions(code));
+}
+
+TEST_F(AccountServerTest, AStoredAccountWithAnUnknownTokenIsRefused) {
+  write_settings(data(), returning_player(3, "not-a-token"));
+  Game game(data(), GamesSetup{}, server.url());
+  game.open();
+  ASSERT_TRUE(game.run_until([] { return engine::LogSinks::contains("Error! code: 1"); }));
+  EXPECT_EQ(game.label("text_message"), Exchange::text(26));
+  EXPECT_EQ(Exchange::id, 3);
+  EXPECT_EQ(settings_file(data())->token, "not-a-token");
+}
+
+TEST_F(AccountServerTest, AServerThatIsGoneEndsInTheErrorDisplayAndKeepsEverything) {
+  write_settings(data(), returning_player());
+  server.stop();
+  Game game(data(), GamesSetup{}, server.url());
+  game.open();
+  ASSERT_TRUE(game.run_until([] { return engine::LogSinks::contains("Error! code: 0"); }));
+  EXPECT_EQ(game.label("text_message"), Exchange::text(26));
+  EXPECT_TRUE(game.visible("loading_data"));
+  game.driver->advance(2);
+  EXPECT_EQ(game.scene_name(), "LoadingData");
+  EXPECT_EQ(Exchange::coins, 50);
+  EXPECT_EQ(Exchange::id, 5);
+  EXPECT_EQ(settings_file(data()), returning_player());
+}
+
+}  // namespace
+}  // namespace startup_test
