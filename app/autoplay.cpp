@@ -74,6 +74,12 @@ int Autoplay::run() {
 void Autoplay::step() {
   engine::Driver d(app_);
   const std::string scene = app_.scene() ? app_.scene()->name() : "";
+  // An interstitial ad covers the screen until it is closed.
+  if (tap_if_visible(d, "ads_interstitial_close")) {
+    d.advance(0.1);
+    game_time_ += 0.1;
+    return;
+  }
   if (!state::FadeManager::isInTransition) {
     if (scene == "LoadingData")
       on_start_up(d);
@@ -225,13 +231,12 @@ void Autoplay::on_team_screen(engine::Driver& d) { tap_if_visible(d, "back_level
 bool Autoplay::watch_video(engine::Driver& d) {
   const int before = state::Exchange::videoads_counter;
   if (!tap_if_visible(d, "video_extra")) return false;
-  // The video plays to its end; its overlay closes with its close button when offered.
+  // The video plays to its end (closing it early would pay nothing), then it is closed.
   for (int i = 0; i < 1200 && state::Exchange::videoads_counter == before; ++i) {
     d.advance(0.1);
     game_time_ += 0.1;
-    tap_if_visible(d, "ad_close");
   }
-  tap_if_visible(d, "ad_close");
+  tap_if_visible(d, "ads_video_close");
   return state::Exchange::videoads_counter > before;
 }
 
