@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <iomanip>
 
 #include "engine/app.h"
@@ -63,8 +65,14 @@ int Autoplay::run() {
     }
     step();
   }
-  // Let the last save and the achievement reports go out before the caller stops the game.
-  d.advance(1.0);
+  // The last save must reach the server before the caller stops the game: run frames in
+  // real time until nothing is waiting any more (at most 10 s).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    d.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while ((state::JsonHandler::saving || app_.http().transport().in_flight() > 0) &&
+           std::chrono::steady_clock::now() < deadline);
   out_ << "autoplay: " << solved_count() << "/" << state::kLevels << " solved, "
        << state::Exchange::coins << " coins, " << state::Exchange::videoads_counter
        << " videos\n";
