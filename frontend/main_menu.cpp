@@ -16,7 +16,9 @@ namespace frontend {
 
 using state::Exchange;
 
-void MainMenu::Awake() { language = Exchange::language; }
+void MainMenu::Awake() {
+  language = Exchange::language;
+}
 
 void MainMenu::Start() {
   if (Exchange::check_version) start_routine(ZentaraRequest(version_check_form(), 0));
@@ -71,7 +73,9 @@ void MainMenu::play_click() {
   if (click_effect && Exchange::audioOn) ctx().audio->play(*click_effect);
 }
 
-void MainMenu::show_coins() { set_label(*this, "user_coins", std::to_string(Exchange::coins)); }
+void MainMenu::show_coins() {
+  set_label(*this, "user_coins", std::to_string(Exchange::coins));
+}
 
 bool MainMenu::IsAppInstalled(const std::string& bundleID) {
   return frontend::IsAppInstalled(*ctx().platform, bundleID);

@@ -72,6 +72,8 @@ void attach_video_offer(engine::Behaviour& screen, std::function<void()> click) 
   }
 }
 
-bool back_key_held(const engine::Input& input) { return input.key_held("escape"); }
+bool back_key_held(const engine::Input& input) {
+  return input.key_held("escape");
+}
 
 }  // namespace frontend

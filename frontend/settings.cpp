@@ -79,7 +79,9 @@ void Settings::show_sound_state() {
         ctx().resources->sprite(Exchange::audioOn ? "texture/audio" : "texture/audio_off");
 }
 
-void Settings::show_coins() { set_label(*this, "user_coins", std::to_string(Exchange::coins)); }
+void Settings::show_coins() {
+  set_label(*this, "user_coins", std::to_string(Exchange::coins));
+}
 
 void Settings::play_click() {
   if (click_effect && Exchange::audioOn) ctx().audio->play(*click_effect);

@@ -1,5 +1,7 @@
 // The completion sequence: reward, save, and the panel fading in over the level.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "play/game.h"
@@ -33,10 +35,23 @@ engine::Routine Game::LevelCompleted() {
   on_click("video_extra", [this] { extra_video_pressed(); });
   on_click("close_level", [this] { close_pressed(); });
 
+  // The balance in the top bar, which stays over the panel, counts the reward at once.
+  show_coins();
+
   std::uint8_t alpha = 0;
   show("background_");
   engine::Object* overlay = find("background_");
+  // The panel's texts and pictures fade in with the overlay instead of popping up over the
+  // level; each keeps its own alpha as the final one.
+  std::vector<std::pair<std::uint8_t*, std::uint8_t>> parts;
+  if (overlay)
+    for (const auto& child : overlay->children())
+      engine::for_each_in_draw_order(*child, [&](engine::Object& o) {
+        if (o.text) parts.emplace_back(&o.text->color.a, o.text->color.a);
+        if (o.image) parts.emplace_back(&o.image->color.a, o.image->color.a);
+      });
   for (;;) {
+    for (auto& [a, full] : parts) *a = static_cast<std::uint8_t>(full * alpha / 255);
     if (alpha == 255) {
       if (overlay && overlay->image) overlay->image->color = {255, 255, 255, 255};
       hide("level");

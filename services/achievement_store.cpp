@@ -38,12 +38,18 @@ AchievementStore::AchievementStore(std::filesystem::path file) : file_(std::move
   if (file_.empty()) return;
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
-  std::string line;
-  std::size_t read = 0;
-  while (read < kMaxFileBytes && std::getline(in, line)) {
-    read += line.size() + 1;
+  // Only the head of an oversized file is read: 17 identifiers fit many times over.
+  std::string text(kMaxFileBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (valid_id(line)) done_.insert(line);
+    start = end + 1;
   }
 }
 

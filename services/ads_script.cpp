@@ -121,7 +121,7 @@ void AdsScript::Update() {
 }
 
 void AdsScript::OnDestroy() {
-  if (rewardBasedVideo) OnDestroyRewardedVideo();
+  OnDestroyRewardedVideo();
   rewardBasedVideo = nullptr;
   bannerView.reset();
   interstitial.reset();
@@ -269,6 +269,7 @@ engine::Routine AdsScript::LoadingRewardedVideoAnimation() {
 }
 
 void AdsScript::OnDestroyRewardedVideo() {
+  if (!rewardBasedVideo) return;
   RewardBasedVideoAd& v = *rewardBasedVideo;
   v.OnAdLoaded.Remove(this);
   v.OnAdFailedToLoad.Remove(this);

@@ -136,9 +136,11 @@ bool GamesService::achievement_unlocked(const std::string& id) {
 }
 
 AchievementStore& GamesService::achievement_store() {
-  if (!achievements_)
-    achievements_ = std::make_unique<AchievementStore>(
-        settings_.data_dir.empty() ? std::filesystem::path() : settings_.data_dir / "games_achievements");
+  if (!achievements_) {
+    std::filesystem::path file;  // no data directory: kept in memory only
+    if (!settings_.data_dir.empty()) file = settings_.data_dir / "games_achievements";
+    achievements_ = std::make_unique<AchievementStore>(file);
+  }
   return *achievements_;
 }
 

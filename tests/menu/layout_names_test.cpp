@@ -28,8 +28,7 @@ void check_scene(const std::string& scene, const std::vector<std::string>& behav
   engine::SceneData data = engine::load_layout(
       engine::Paths::content_dir() / "scenes" / (scene + ".json"), scene, registry);
   for (const std::string& b : behaviours)
-    EXPECT_NE(std::find(data.behaviours.begin(), data.behaviours.end(), b),
-              data.behaviours.end())
+    EXPECT_NE(std::find(data.behaviours.begin(), data.behaviours.end(), b), data.behaviours.end())
         << "behaviour " << b;
 
   for (const Expected& e : objects) {
@@ -87,7 +86,7 @@ std::vector<Expected> with_shared(std::vector<Expected> own) {
 }
 
 TEST(Layouts, MainMenu) {
-  check_scene("MainMenu", {"FadeManager", "MainMenu", "JsonHandler"},
+  check_scene("MainMenu", {"FadeManager", "MainMenu", "JsonHandler", "AdsScript", "Achievements"},
               with_shared({
                   {"levels_button", Takes::Mailbox, true, false},
                   {"achievements_button", Takes::Mailbox, true, false},
@@ -105,7 +104,7 @@ TEST(Layouts, MainMenu) {
 }
 
 TEST(Layouts, Settings) {
-  check_scene("Settings", {"FadeManager", "Settings", "JsonHandler"},
+  check_scene("Settings", {"FadeManager", "Settings", "JsonHandler", "AdsScript"},
               with_shared({
                   {"sound_button", Takes::Mailbox, true, false},
                   {"language_button", Takes::Mailbox, true, false},

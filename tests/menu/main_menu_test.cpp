@@ -13,9 +13,7 @@ using state::Exchange;
 constexpr const char* kUpToDate = R"({"error": "0", "version": "1.0.0", "mandatory": "0"})";
 
 struct Menu : ::testing::Test {
-  void SetUp() override {
-    g.net->on("index.php").reply(kUpToDate);
-  }
+  void SetUp() override { g.net->on("index.php").reply(kUpToDate); }
   Game g{/*scripted=*/true};
 };
 
@@ -55,7 +53,9 @@ TEST_F(Menu, LevelsButtonOpensTheFirstPage) {
 constexpr const char* kCoins500Checked = "achievement slot 12 has no identifier";
 
 int achievement_lists = 0;
-void count_achievement_list() { ++achievement_lists; }
+void count_achievement_list() {
+  ++achievement_lists;
+}
 
 TEST_F(Menu, AchievementsButtonChecksAndOpensTheList) {
   const auto wired = state::GamesService::show_achievements;

@@ -83,10 +83,11 @@ class TestServer {
     const std::string proof = server::make_games_proof(
         kSecret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
     httplib::Client c("127.0.0.1", port_);
-    auto r = c.Post("/tessaro/index.php",
-                    httplib::Params{{"key", "user"},
-                                    {"value", "registration"},
-                                    {"data", "lang=>en|||,|||email=>" + email + "|||,|||proof=>" + proof}});
+    auto r = c.Post(
+        "/tessaro/index.php",
+        httplib::Params{{"key", "user"},
+                        {"value", "registration"},
+                        {"data", "lang=>en|||,|||email=>" + email + "|||,|||proof=>" + proof}});
     if (!r) throw std::runtime_error("no reply");
     const auto reply = nlohmann::json::parse(r->body);
     state::Exchange::id = reply.at("id").get<int>();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
+#include <chrono>
 
 #include "menu_fixture.h"
 
@@ -46,7 +46,7 @@ TEST(MenuAgainstServer, VersionCheck) {
   }
 }
 
-TEST(MenuAgainstServer, SaveAfterARewardedVideo) {
+TEST(MenuAgainstServer, SaveResultsOverHttp) {
   Game g(/*scripted=*/false);
   TestServer server(g.data_.path, "", false);
   server.sign_in();
@@ -88,6 +88,13 @@ TEST(MenuAgainstServer, RewardedVideoPaysAndShowsTheNewBalance) {
     Game g(/*scripted=*/false);
     TestServer server(g.data_.path, "", false);
     server.sign_in();
+    // The local clock follows the game clock, so the spacing of rewards after a scene's
+    // start is measured in game time.
+    engine::App& app = *g.app;
+    app.platform().set_now([&app] {
+      return std::chrono::local_days{std::chrono::year{2024} / 5 / 1} +
+             std::chrono::seconds(static_cast<long>(app.ctx().time.time));
+    });
     g.open(scene);
     g.driver->advance(1.1);
     g.tap("videoads_button");
@@ -100,9 +107,7 @@ TEST(MenuAgainstServer, RewardedVideoPaysAndShowsTheNewBalance) {
       });
     }));
     g.tap("ads_video_close");
-    const bool paid = g.run_until([&] { return g.label("user_coins") == "70"; });
-    if (!paid) for (auto& l : engine::LogSinks::captured()) std::cerr << l.substr(0, 200) << "\n";
-    ASSERT_TRUE(paid) << Exchange::coins << " " << g.label("loading_text");
+    ASSERT_TRUE(g.run_until([&] { return g.label("user_coins") == "70"; }));
     EXPECT_EQ(Exchange::coins, 70);
     EXPECT_EQ(Exchange::videoads_counter, 1);
     // Only the menu raises the achievement check (the first video is an achievement).

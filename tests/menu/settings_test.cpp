@@ -77,7 +77,8 @@ TEST_F(SettingsScreen, StoreLinks) {
     const char* button;
     std::string url;
   };
-  for (const Case& c : {Case{"rate_button", cfg.store_url}, Case{"more_app_button", cfg.developer_url}}) {
+  for (const Case& c :
+       {Case{"rate_button", cfg.store_url}, Case{"more_app_button", cfg.developer_url}}) {
     SCOPED_TRACE(c.button);
     engine::LogSinks::clear();
     g.open_settled("Settings");

@@ -50,7 +50,8 @@ TEST(VersionReply, TableOfCases) {
       {"component too large for an int", reply("1.99999999999"), "1.2", Kind::Unusable, false},
       {"app component not a number", reply("1.3"), "1.2-beta", Kind::Unusable, false},
       {"no version", R"({"error": "0", "mandatory": "0"})", "1.2", Kind::Unusable, false},
-      {"differs, no mandatory", R"({"error": "0", "version": "1.3"})", "1.2", Kind::Unusable, false},
+      {"differs, no mandatory", R"({"error": "0", "version": "1.3"})", "1.2", Kind::Unusable,
+       false},
       {"error is not \"0\"", R"({"error": "1", "version": "1.3", "mandatory": "0"})", "1.2",
        Kind::Unusable, false},
       {"error is the number 0", R"({"error": 0, "version": "1.3", "mandatory": "0"})", "1.2",
@@ -161,14 +162,10 @@ TEST(MainMenuVersionCheck, DialogLanguageFollowsTheDevice) {
     bool italian;
   };
   const Lang langs[] = {
-      {"it_IT.UTF-8", nullptr, nullptr, true},
-      {"en_GB.UTF-8", nullptr, "it_IT.UTF-8", false},
-      {"de_DE.UTF-8", nullptr, nullptr, false},
-      {"es_ES", nullptr, nullptr, false},
-      {"fr_FR.UTF-8", nullptr, nullptr, false},
-      {nullptr, "it_CH.UTF-8", "en_US.UTF-8", true},
-      {nullptr, nullptr, "it_IT.UTF-8", true},
-      {nullptr, nullptr, "en_US.UTF-8", false},
+      {"it_IT.UTF-8", nullptr, nullptr, true},  {"en_GB.UTF-8", nullptr, "it_IT.UTF-8", false},
+      {"de_DE.UTF-8", nullptr, nullptr, false}, {"es_ES", nullptr, nullptr, false},
+      {"fr_FR.UTF-8", nullptr, nullptr, false}, {nullptr, "it_CH.UTF-8", "en_US.UTF-8", true},
+      {nullptr, nullptr, "it_IT.UTF-8", true},  {nullptr, nullptr, "en_US.UTF-8", false},
       {nullptr, nullptr, nullptr, false},
   };
   for (const Lang& l : langs) {

@@ -131,11 +131,14 @@ TEST_F(AchievementsTest, ABrokenRecordLosesOnlyItsBrokenLines) {
   std::ofstream(dir / "data" / "games_achievements", std::ios::binary)
       << id(3) << "\r\n\xff\xfe garbage\n../../etc/passwd\n\n"
       << std::string(5000, 'x') << "\n"
-      << id(9) << "\n";
+      << id(9) << "\n"
+      << std::string(1 << 20, 'y') << "\n"  // an oversized file: only its head is read
+      << id(10) << "\n";
   auto g = make_games_service();
   EXPECT_TRUE(g->achievement_unlocked(id(3)));
   EXPECT_TRUE(g->achievement_unlocked(id(9)));
   EXPECT_FALSE(g->achievement_unlocked("../../etc/passwd"));
+  EXPECT_FALSE(g->achievement_unlocked(id(10)));
 }
 
 TEST_F(AchievementsTest, ACheckBeforeTheIdentifiersAreSetReportsNothing) {

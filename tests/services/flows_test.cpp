@@ -161,6 +161,7 @@ TEST_F(Flows, TheFiftiethSolvedLevelUnlocksSlotZeroAndTheListShowsItAfterARestar
   // A new run: the games service reads its record back from the data directory.
   driver.reset();
   app.reset();
+  net = nullptr;
   games = make_games_service();
   services::GamesService::Activate(games);
   sign_in(*games);

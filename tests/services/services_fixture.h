@@ -85,6 +85,8 @@ class ServicesTest : public ::testing::Test {
   void TearDown() override {
     driver.reset();
     app.reset();
+    net = nullptr;
+    save_rule = nullptr;
     services::GamesService::Activate(nullptr);
     state::reset_exchange();
     persist::FileManagement::path.clear();
@@ -109,21 +111,19 @@ class ServicesTest : public ::testing::Test {
 
   // Starts the game on `scene`: host scenes first, then the shipped layouts.
   void open(const std::string& scene) {
-    if (!net) {
-      auto t = std::make_unique<engine::ScriptedTransport>();
-      net = t.get();
-      transport = std::move(t);
-      net->on("image-downloader").reply(png_bytes());
-      save_rule = &net->on("index.php").reply(R"({"error":"0"})");
-      state::Config::current().data_url = "http://data.test";
-      state::Config::current().account_url = "http://account.test";
-      state::Config::current().image_url = "http://images.test";
-    }
+    // Each run has its own network: crests answer with a PNG, saves with success.
+    auto t = std::make_unique<engine::ScriptedTransport>();
+    net = t.get();
+    net->on("image-downloader").reply(png_bytes());
+    save_rule = &net->on("index.php").reply(R"({"error":"0"})");
+    state::Config::current().data_url = "http://data.test";
+    state::Config::current().account_url = "http://account.test";
+    state::Config::current().image_url = "http://images.test";
     engine::AppOptions o;
     o.headless = true;
     o.fixed_step = 1.0 / 20;
     o.scene_dirs = {dir / "scenes", engine::Paths::content_dir() / "scenes"};
-    app = std::make_unique<engine::App>(registry, o, std::move(transport));
+    app = std::make_unique<engine::App>(registry, o, std::move(t));
     app->platform().set_now([this] {
       return base_time + std::chrono::seconds(static_cast<long>(app->ctx().time.time));
     });
@@ -173,7 +173,6 @@ class ServicesTest : public ::testing::Test {
   services::AdsService::Settings ads_settings;
   std::shared_ptr<services::AdsService> ads;
   std::shared_ptr<services::GamesService> games;
-  std::unique_ptr<engine::HttpTransport> transport;
   engine::ScriptedTransport* net = nullptr;
   engine::ScriptedTransport::Rule* save_rule = nullptr;
   std::unique_ptr<engine::App> app;

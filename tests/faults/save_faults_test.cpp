@@ -1,0 +1,202 @@
+// The level scene's saves against a data server that fails in every way a network can:
+// each failed save shows what its action code asks for, the game keeps (or, for a help,
+// refunds) its state in memory, and the next good save brings the server up to date.
+#include "tests/faults/fault_game.h"
+
+namespace faults {
+namespace {
+
+using state::Exchange;
+
+constexpr int L = kSchalke;
+
+class SaveFaults : public FaultGame, public ::testing::WithParamInterface<Fault> {
+ protected:
+  Fault fault() const { return GetParam(); }
+
+  // What the data sync leaves in the log for a failed save of action `code`.
+  void expect_logged(int code) {
+    if (transport_fault(fault()))
+      EXPECT_TRUE(logged_prefix("error: ")) << "no transport error in the log";
+    else
+      EXPECT_TRUE(engine::LogSinks::contains("req_: " + std::to_string(code)));
+    engine::LogSinks::clear();
+  }
+  void expect_failure_panel() {
+    EXPECT_TRUE(visible("loading"));
+    EXPECT_FALSE(visible("level"));
+    EXPECT_EQ(text("loading_text"), kSaveFailed);
+    EXPECT_EQ(text("loading_progress"), "");
+    EXPECT_TRUE(visible("proceed_button"));
+    EXPECT_EQ(text("proceed_button"), "Continue");
+  }
+  void expect_level_view() {
+    EXPECT_TRUE(visible("level"));
+    EXPECT_FALSE(visible("loading"));
+    EXPECT_FALSE(visible("proceed_button"));
+    EXPECT_FLOAT_EQ(scale("back_levels"), 0.2f);
+  }
+};
+
+TEST_P(SaveFaults, BoxesAndHelpsKeepTheirStateUntilTheNextGoodSave) {
+  Exchange::coins = 400;
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  ASSERT_EQ(logo_width(), 11);  // the crest of folder 3
+  data->arm(fault());
+
+  // A typed letter: no message, only the progress text is cleared; the letter stays.
+  tap("s");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(text("loading_progress"), "");
+  EXPECT_FALSE(visible("proceed_button"));
+  EXPECT_TRUE(visible("level"));
+  EXPECT_EQ(Exchange::level_text[L].substr(0, 2), "S!");
+  expect_logged(0);
+
+  // The nation help: the failure panel, the 350 coins back, the help still for sale.
+  tap("help1");
+  tap("apply_help");
+  EXPECT_EQ(Exchange::coins, 50);
+  ASSERT_TRUE(settled());
+  expect_failure_panel();
+  EXPECT_EQ(Exchange::coins, 400);
+  EXPECT_EQ(Exchange::level_helps[L][0], 0);
+  expect_logged(9);
+  tap("proceed_button");
+  expect_level_view();
+
+  // The add-a-letter help: refunded, and the boxes as they were.
+  const std::string boxes = Exchange::level_text[L];
+  tap("help3");
+  tap("apply_help");
+  ASSERT_TRUE(settled());
+  expect_failure_panel();
+  EXPECT_EQ(Exchange::coins, 400);
+  EXPECT_EQ(Exchange::level_helps[L][2], 0);
+  EXPECT_EQ(Exchange::level_text[L], boxes);
+  expect_logged(8);
+  tap("proceed_button");
+  expect_level_view();
+
+  // The better crest arrives (the image server works) but its save fails: the old crest
+  // stays, the price comes back and the quality step goes up again.
+  tap("help2");
+  tap("apply_help");
+  ASSERT_TRUE(until([&] { return game().savingAction == play::Game::kCrestSave; }));
+  EXPECT_EQ(Exchange::coins, 350);
+  ASSERT_TRUE(settled());
+  expect_failure_panel();
+  EXPECT_EQ(Exchange::coins, 400);
+  EXPECT_EQ(Exchange::level_helps[L][1], 3);
+  EXPECT_EQ(logo_width(), 11);
+  expect_logged(1);
+  tap("proceed_button");
+  expect_level_view();
+
+  // The server is back: the next letter's save carries everything held in memory.
+  data->disarm();
+  tap("c");
+  ASSERT_TRUE(settled());
+  const auto rec = record();
+  ASSERT_TRUE(rec.is_object());
+  EXPECT_EQ(as_int(rec["coins"]), 400);
+  EXPECT_EQ(as_int(rec["total_coins"]), 50);
+  EXPECT_EQ(as_int(rec["level_helps"][L][0]), 0);
+  EXPECT_EQ(as_int(rec["level_helps"][L][1]), 3);
+  EXPECT_EQ(as_int(rec["level_helps"][L][2]), 0);
+  EXPECT_EQ(rec["level_text"][L].get<std::string>().substr(0, 9), "S!_!!C!_!");
+
+  // And the helps work again once the server answers.
+  tap("help1");
+  tap("apply_help");
+  ASSERT_TRUE(settled());
+  expect_level_view();
+  EXPECT_EQ(as_int(record()["coins"]), 50);
+}
+
+TEST_P(SaveFaults, ASolvedLevelSurvivesAFailedSave) {
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  data->arm(fault());
+  type("schalke");
+  EXPECT_TRUE(driver->expect_log("level completed: True"));
+  ASSERT_TRUE(settled());
+  // Only the progress text is cleared; the completion panel is there as after a good save.
+  EXPECT_EQ(text("loading_progress"), "");
+  EXPECT_FALSE(visible("proceed_button"));
+  EXPECT_TRUE(until([&] { return visible("close_level"); }));
+  EXPECT_EQ(Exchange::coins, 100);
+  EXPECT_EQ(Exchange::total_coins, 100);
+  EXPECT_EQ(Exchange::level_status[L], 2);
+  expect_logged(2);
+
+  data->disarm();
+  tap("close_level");
+  ASSERT_TRUE(reaches("Levels"));
+  // The next level's first letter saves the solved one too.
+  ASSERT_TRUE(until([&] { return visible("level_1"); }));
+  tap("level_1");
+  ASSERT_TRUE(reaches("Level"));
+  ASSERT_TRUE(loaded());
+  tap("j");
+  ASSERT_TRUE(settled());
+  const auto rec = record();
+  EXPECT_EQ(as_int(rec["coins"]), 100);
+  EXPECT_EQ(as_int(rec["total_coins"]), 100);
+  EXPECT_EQ(as_int(rec["level_status"][L]), 2);
+  EXPECT_EQ(rec["level_text"][L].get<std::string>(), "");
+  EXPECT_EQ(rec["level_text"][kJuventus].get<std::string>().substr(0, 1), "J");
+}
+
+TEST_P(SaveFaults, LeavingAfterAFailedSaveGoesOnThroughContinue) {
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  data->arm(fault());
+  tap("s");
+  ASSERT_TRUE(settled());
+  tap("back_levels");
+  ASSERT_TRUE(settled());
+  expect_failure_panel();
+  expect_logged(4);
+  driver->advance(1.0);
+  EXPECT_EQ(app->scene()->name(), "Level");
+
+  data->disarm();
+  tap("proceed_button");
+  ASSERT_TRUE(reaches("Levels"));
+  // Reopened, the level shows the letter that no save has stored yet; the next one stores both.
+  ASSERT_TRUE(until([&] { return visible("level_16"); }));
+  tap("level_16");
+  ASSERT_TRUE(reaches("Level"));
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(text("sol1"), "S");
+  tap("c");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(record()["level_text"][L].get<std::string>().substr(0, 9), "S!_!!C!_!");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataServer, SaveFaults,
+                         ::testing::Values(Fault::Refused, Fault::Http500, Fault::Stall,
+                                           Fault::CloseMidBody, Fault::NotJson,
+                                           Fault::ErrorNumber, Fault::TenMiB),
+                         param_name);
+
+// A save that stalls is overtaken: the next save waits for it to give up, then goes out,
+// and its result (not the stalled one's) is what the scene sees.
+TEST_F(FaultGame, AStalledSaveIsOvertakenByTheNextOne) {
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  data->arm(Fault::Stall, 1);
+  tap("s");
+  driver->frames(3);
+  tap("c");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(data->faulted(), 1);
+  EXPECT_EQ(text("loading_progress"), "0%");  // a good code-0 save leaves its "0%"
+  EXPECT_FALSE(visible("proceed_button"));
+  EXPECT_EQ(record()["level_text"][L].get<std::string>().substr(0, 9), "S!_!!C!_!");
+}
+
+}  // namespace
+}  // namespace faults
