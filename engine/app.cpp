@@ -53,6 +53,14 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
   ctx_.renderer = renderer_.get();
   for (const auto& d : options_.scene_dirs) scenes_.add_scene_dir(d);
   scenes_.set_synchronous(options_.fixed_step > 0);
+  if (options_.fixed_step > 0) {
+    // On the test clock the local date and time move with game time, so waits counted in
+    // wall-clock time (ad spacing, reward guard) pass as fast as the game runs.
+    const auto start = platform_.now_local();
+    platform_.set_now([this, start] {
+      return start + std::chrono::seconds(static_cast<long long>(ctx_.time.time));
+    });
+  }
   scenes_.on_scene_end([this](Scene& s) {
     for_each_audio(s.root(), [this](AudioSource& a) { audio_->forget(a); });
     input_.scene_changed();
