@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <thread>
+#include <fstream>
 #include <iomanip>
+#include <thread>
+
+#include <unistd.h>
 
 #include "engine/app.h"
 #include "engine/scene.h"
@@ -22,8 +25,8 @@ constexpr int kGroupSize = 50;
 constexpr int kGroupPrices[] = {1000, 1200, 1300, 1500, 1700, 1800, 2000};
 
 int solved_count() {
-  return static_cast<int>(std::count(state::Exchange::level_status.begin(),
-                                     state::Exchange::level_status.end(), 2));
+  return static_cast<int>(
+      std::count(state::Exchange::level_status.begin(), state::Exchange::level_status.end(), 2));
 }
 
 int first_with_status(int status) {
@@ -46,7 +49,17 @@ int offered_price() {
 Autoplay::Autoplay(engine::App& app, AutoplayOptions options, std::ostream& out)
     : app_(app), options_(options), out_(out) {}
 
+// Resident set size of this process, from /proc (0 where it cannot be read).
+double resident_mib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
+}
+
 int Autoplay::run() {
+  wall_start_ = std::chrono::steady_clock::now();
   target_ = std::min(options_.levels, state::kLevels - solved_count());
   // A few frames for the first scene to open and to learn where the game stands.
   engine::Driver d(app_);
@@ -73,9 +86,13 @@ int Autoplay::run() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while ((state::JsonHandler::saving || app_.http().transport().in_flight() > 0) &&
            std::chrono::steady_clock::now() < deadline);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
   out_ << "autoplay: " << solved_count() << "/" << state::kLevels << " solved, "
        << state::Exchange::coins << " coins, " << state::Exchange::videoads_counter
-       << " videos\n";
+       << " videos; game time " << std::fixed << std::setprecision(1) << app_.ctx().time.time
+       << " s, wall time " << wall << " s; resident memory " << rss_at_menu_mib_
+       << " MiB at the first menu, " << resident_mib() << " MiB at the end\n";
   return 0;
 }
 
@@ -129,6 +146,7 @@ void Autoplay::on_start_up(engine::Driver& d) {
 }
 
 void Autoplay::on_main_menu(engine::Driver& d) {
+  if (rss_at_menu_mib_ == 0) rss_at_menu_mib_ = resident_mib();
   // An update offer is answered with "not now".
   if (shown(d, "update_container") &&
       (tap_if_visible(d, "not_download_en") || tap_if_visible(d, "not_download_it")))
@@ -234,7 +252,9 @@ void Autoplay::on_level(engine::Driver& d) {
   }
 }
 
-void Autoplay::on_team_screen(engine::Driver& d) { tap_if_visible(d, "back_levels"); }
+void Autoplay::on_team_screen(engine::Driver& d) {
+  tap_if_visible(d, "back_levels");
+}
 
 bool Autoplay::watch_video(engine::Driver& d) {
   const int before = state::Exchange::videoads_counter;
@@ -254,8 +274,7 @@ void Autoplay::report_solved(int index) {
   stuck_.clear();
   out_ << "level " << std::setw(3) << index + 1 << "  "
        << state::Team::teams[static_cast<std::size_t>(index)][state::kShortName] << "  coins "
-       << state::Exchange::coins << "  solved " << solved_count() << "/" << state::kLevels
-       << "\n";
+       << state::Exchange::coins << "  solved " << solved_count() << "/" << state::kLevels << "\n";
   out_.flush();
 }
 

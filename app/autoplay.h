@@ -5,7 +5,7 @@
 // watches a rewarded video now and then. One line per solved level goes to `out`.
 #pragma once
 
-#include <functional>
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -17,9 +17,9 @@ class Driver;
 namespace app {
 
 struct AutoplayOptions {
-  int levels = 1;               // levels to solve in this run
-  int video_every = 10;         // watch a rewarded video after every n-th solved level (0: never)
-  double stall_seconds = 600;   // game time without a solved level before giving up
+  int levels = 1;              // levels to solve in this run
+  int video_every = 10;        // watch a rewarded video after every n-th solved level (0: never)
+  double stall_seconds = 600;  // game time without a solved level before giving up
 };
 
 class Autoplay {
@@ -54,6 +54,11 @@ class Autoplay {
   double game_time_ = 0;
   double last_progress_ = 0;
   std::string stuck_;
+  std::chrono::steady_clock::time_point wall_start_;
+  double rss_at_menu_mib_ = 0;
 };
+
+// Resident memory of this process in MiB (0 where it cannot be read).
+double resident_mib();
 
 }  // namespace app
