@@ -14,6 +14,10 @@
 // started them, stop with Behaviour::stop_all_routines(), and are destroyed with their
 // scene, so nothing ever runs on a closed scene. A routine runs up to its first wait as
 // soon as it is started, like a plain call.
+//
+// GCC 12 pitfall: a lambda that captures by value something with a destructor (a
+// shared_ptr) and is passed straight into until() is destroyed twice when the routine is
+// stopped while waiting there. Capture by reference, or name the std::function first.
 #pragma once
 
 #include <coroutine>

@@ -36,11 +36,11 @@ std::string save_data() {
   const std::string texts =
       joined(Exchange::level_text, "|", [](const std::string& s) { return s; });
   const std::string& d = Exchange::delimiter;
-  return "id=>" + num(Exchange::id) + d + "token=>" + Exchange::token + d +
-         "coins=>" + num(Exchange::coins) + d + "remove_ads=>" + num(Exchange::remove_ads) + d +
+  return "id=>" + num(Exchange::id) + d + "token=>" + Exchange::token + d + "coins=>" +
+         num(Exchange::coins) + d + "remove_ads=>" + num(Exchange::remove_ads) + d +
          "total_coins=>" + num(Exchange::total_coins) + d + "video_ads=>" +
-         num(Exchange::videoads_counter) + d + "level_status=>" + status + d +
-         "level_helps=>" + helps + d + "level_text=>" + texts;
+         num(Exchange::videoads_counter) + d + "level_status=>" + status + d + "level_helps=>" +
+         helps + d + "level_text=>" + texts;
 }
 
 engine::FormFields save_form() {
@@ -67,7 +67,9 @@ void JsonHandler::Update() {
   }
 }
 
-void JsonHandler::OnDestroy() { stop_all_routines(); }
+void JsonHandler::OnDestroy() {
+  stop_all_routines();
+}
 
 engine::Routine JsonHandler::saveDataToServer() {
   // An older save still under way goes first; its reply is not read.

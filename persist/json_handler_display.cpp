@@ -166,7 +166,8 @@ void JsonHandler::failure_panel(int code) {
 }
 
 void JsonHandler::continue_pressed(int code) {
-  if (auto* c = find("click_effect"); c && c->audio && Exchange::audioOn) ctx().audio->play(*c->audio);
+  if (auto* c = find("click_effect"); c && c->audio && Exchange::audioOn)
+    ctx().audio->play(*c->audio);
   switch (code) {
     case 1:
     case 7:

@@ -11,8 +11,8 @@
 
 namespace persist {
 
-using state::Exchange;
 using nlohmann::json;
+using state::Exchange;
 
 namespace {
 

@@ -16,17 +16,22 @@ using state::Exchange;
 
 std::array<std::string, 26> Game::make_alphabet() {
   std::array<std::string, 26> a;
-  for (int i = 0; i < 26; ++i) a[static_cast<std::size_t>(i)] = std::string(1, static_cast<char>('a' + i));
+  for (int i = 0; i < 26; ++i)
+    a[static_cast<std::size_t>(i)] = std::string(1, static_cast<char>('a' + i));
   return a;
 }
 
-int Game::level() const { return Exchange::current_level; }
+int Game::level() const {
+  return Exchange::current_level;
+}
 
 void Game::show(const std::string& name, float scale) {
   if (auto* o = find(name)) o->set_scale(scale);
 }
 
-void Game::hide(const std::string& name) { show(name, 0.0f); }
+void Game::hide(const std::string& name) {
+  show(name, 0.0f);
+}
 
 void Game::set_text(const std::string& name, const std::string& text) {
   if (auto* o = find(name))
@@ -62,9 +67,13 @@ void Game::play(engine::AudioSource* source) {
   if (source && Exchange::audioOn) ctx().audio->play(*source);
 }
 
-void Game::click() { play(click_effect); }
+void Game::click() {
+  play(click_effect);
+}
 
-void Game::show_coins() { set_text("total_coins", std::to_string(Exchange::coins)); }
+void Game::show_coins() {
+  set_text("total_coins", std::to_string(Exchange::coins));
+}
 
 void Game::restore_level_view() {
   show("back_levels", 0.2f);
@@ -166,7 +175,8 @@ void Game::handle_back_button() {
 void Game::handle_finished_save() {
   using state::JsonHandler;
   if (savingAction == kNoSave) return;
-  if (request_id == kExtraVideo && JsonHandler::reqid != kExtraVideo) JsonHandler::reqid = kExtraVideo;
+  if (request_id == kExtraVideo && JsonHandler::reqid != kExtraVideo)
+    JsonHandler::reqid = kExtraVideo;
   if (request_id != JsonHandler::reqid) return;
   if (JsonHandler::request == 0) return;
   const bool ok = JsonHandler::request >= 1;
@@ -222,8 +232,7 @@ void Game::react(int action, bool ok) {
     case kNationSave:
       if (ok) {
         show_coins();
-        std::string nation =
-            state::Team::teams[static_cast<std::size_t>(level())][state::kNation];
+        std::string nation = state::Team::teams[static_cast<std::size_t>(level())][state::kNation];
         for (char& c : nation) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (auto* img = find("help1") ? find("help1")->child("Image") : nullptr) {
           if (!img->image) img->image.emplace();

@@ -128,7 +128,7 @@ class Game : public engine::Behaviour {
 
   std::vector<std::weak_ptr<engine::HttpRequest>> downloads_;
   bool keyboard_ready_ = false;
-  SolutionRow before_help_{};  // the help row as it was, restored if its save fails
+  SolutionRow before_help_{};    // the help row as it was, restored if its save fails
   int extra_video_req_id_ = -1;  // JsonHandler::req_id when "video_extra" was pressed
 };
 

@@ -129,7 +129,8 @@ void Game::InsertLetter(std::string letter, bool help) {
     pos_newLetter = pick;
     SolutionRow& cell = solution[static_cast<std::size_t>(pick)];
     before_help_ = cell;
-    const std::string right = to_utf8(std::u16string(1, upper(team_chars[static_cast<std::size_t>(pick)])));
+    const std::string right =
+        to_utf8(std::u16string(1, upper(team_chars[static_cast<std::size_t>(pick)])));
     cell[kShown] = cell[kFallback] = right;
     complete = true;
     for (const auto& c : solution)
@@ -139,7 +140,8 @@ void Game::InsertLetter(std::string letter, bool help) {
   if (complete) {
     bool right = true;
     for (std::size_t k = 0; k < solution.size(); ++k)
-      if (upper(solution[k][kShown]) != to_utf8(std::u16string(1, upper(team_chars[k])))) right = false;
+      if (upper(solution[k][kShown]) != to_utf8(std::u16string(1, upper(team_chars[k]))))
+        right = false;
     engine::log(std::string("level completed: ") + (right ? "True" : "False"));
     if (right) {
       if (help && pos_newLetter >= 0) {

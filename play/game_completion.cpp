@@ -29,8 +29,8 @@ engine::Routine Game::LevelCompleted() {
   request_id = state::JsonHandler::saveData(2);
   state::Achievements::checkAchievements = true;
   set_sprite("logo_completed", Exchange::final_level);
-  set_text("level_completed", Exchange::text(5) + " " + std::to_string(level() + 1) + "\n" +
-                                  Exchange::text(6));
+  set_text("level_completed",
+           Exchange::text(5) + " " + std::to_string(level() + 1) + "\n" + Exchange::text(6));
   set_text("money_completed", "+" + std::to_string(kReward));
   on_click("video_extra", [this] { extra_video_pressed(); });
   on_click("close_level", [this] { close_pressed(); });

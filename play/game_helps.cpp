@@ -67,7 +67,8 @@ void Game::ShowDialog(int nhelp) {
         if (o->text) o->text->color.a = c.a;
         if (o->image) o->image->color = c;
       }
-    if (Exchange::coins >= price) apply->button->AddListener([this, state] { confirm_help(state); });
+    if (Exchange::coins >= price)
+      apply->button->AddListener([this, state] { confirm_help(state); });
   }
   show("dialog");
 }

@@ -34,9 +34,9 @@ engine::Routine Game::LoadLevel() {
 
 engine::Routine Game::LoadImageFromUrl(int folder, int file, engine::Object* img, int ncoins) {
   engine::log("load team logo");
-  auto request = ctx().http->post_form(
-      state::Config::current().image_url + "/tessaro/image-downloader.php",
-      {{"folder", std::to_string(folder)}, {"file", std::to_string(file)}});
+  auto request =
+      ctx().http->post_form(state::Config::current().image_url + "/tessaro/image-downloader.php",
+                            {{"folder", std::to_string(folder)}, {"file", std::to_string(file)}});
   downloads_.push_back(request);
   p0 = 0;
   p1 = 0;

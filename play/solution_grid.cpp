@@ -48,7 +48,8 @@ std::u16string to_utf16(const std::string& s) {
       cp = b & 0x1F;
     }
     if (n > 1 && i + n <= s.size()) {
-      for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      for (std::size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     } else {
       n = 1;
       cp = b;
@@ -69,7 +70,8 @@ std::string to_utf8(const std::u16string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
@@ -92,7 +94,9 @@ std::string to_utf8(const std::u16string& s) {
   return out;
 }
 
-char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+char16_t upper(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 std::string upper(const std::string& s) {
   std::string out = s;
@@ -129,8 +133,8 @@ std::optional<std::vector<std::array<std::string, 2>>> parse_solution_string(
     const std::size_t bang = e.find('!');
     if (bang == std::string::npos) return std::nullopt;
     const std::size_t end = e.find('!', bang + 1);
-    out.push_back({e.substr(0, bang),
-                   e.substr(bang + 1, end == std::string::npos ? end : end - bang - 1)});
+    out.push_back(
+        {e.substr(0, bang), e.substr(bang + 1, end == std::string::npos ? end : end - bang - 1)});
   }
   return out;
 }

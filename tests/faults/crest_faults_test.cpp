@@ -10,10 +10,8 @@ using state::Exchange;
 
 constexpr int L = kSchalke;
 
-class CrestFaults : public FaultGame, public ::testing::WithParamInterface<Fault> {
+class CrestLoad : public FaultGame {
  protected:
-  Fault fault() const { return GetParam(); }
-
   // The load-failed stage: "100%" on the loading panel, the level never shown.
   void expect_load_failed() {
     ASSERT_TRUE(until([&] { return !game().loading_level; }));
@@ -25,6 +23,11 @@ class CrestFaults : public FaultGame, public ::testing::WithParamInterface<Fault
     EXPECT_FALSE(visible("level"));
     EXPECT_FALSE(visible("a"));
   }
+};
+
+class CrestFaults : public CrestLoad, public ::testing::WithParamInterface<Fault> {
+ protected:
+  Fault fault() const { return GetParam(); }
 };
 
 TEST_P(CrestFaults, ALevelWithoutItsCrestStaysOnTheLoadingPanelAndCanBeLeft) {
@@ -84,7 +87,7 @@ TEST_P(CrestFaults, ABetterCrestThatDoesNotArriveCostsNothing) {
 INSTANTIATE_TEST_SUITE_P(ImageServer, CrestFaults,
                          ::testing::Values(Fault::Refused, Fault::Http500, Fault::Stall,
                                            Fault::CloseMidBody, Fault::CorruptImage,
-                                           Fault::HugeImage, Fault::OversizedBody),
+                                           Fault::HugeImage, Fault::OversizedBody, Fault::TenMiB),
                          param_name);
 
 // Only one of the level's two crests fails; the other arrives before or after it. The level
@@ -102,8 +105,20 @@ TEST_P(OneCrestFault, TheOtherCrestArrivingDoesNotOpenTheLevel) {
 INSTANTIATE_TEST_SUITE_P(ImageServer, OneCrestFault,
                          ::testing::Values(Fault::Http500, Fault::Stall, Fault::CloseMidBody,
                                            Fault::CorruptImage, Fault::HugeImage,
-                                           Fault::OversizedBody),
+                                           Fault::OversizedBody, Fault::TenMiB),
                          param_name);
+
+// One crest fails at once while the other is still coming in: the panel of the failed load
+// shows "100%" to the end, not the percentage at which the other download stopped.
+TEST_F(CrestLoad, ALateCrestLeavesTheFailedLoadAtAHundredPercent) {
+  images->arm_each({Fault::Http500, Fault::Slow});
+  open_level(L);
+  expect_load_failed();
+  ASSERT_TRUE(until([&] { return app->http().transport().in_flight() == 0; }));
+  driver->frames(2);
+  EXPECT_EQ(text("loading_progress"), "100%");
+  EXPECT_FALSE(visible("level"));
+}
 
 }  // namespace
 }  // namespace faults

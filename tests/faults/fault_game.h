@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -39,7 +40,9 @@ inline bool transport_fault(Fault f) {
          f == Fault::CloseMidBody;
 }
 
-inline void PrintTo(Fault f, std::ostream* os) { *os << fault_name(f); }
+inline void PrintTo(Fault f, std::ostream* os) {
+  *os << fault_name(f);
+}
 
 inline std::string param_name(const ::testing::TestParamInfo<Fault>& info) {
   return fault_name(info.param);
@@ -57,8 +60,8 @@ class FaultGame : public ::testing::Test {
     state::reset_exchange();
     engine::LogSinks::set_stderr(false);
     engine::LogSinks::clear();
-    data_dir = std::filesystem::temp_directory_path() /
-               ("tessaro-faults-" + std::to_string(::getpid()));
+    data_dir =
+        std::filesystem::temp_directory_path() / ("tessaro-faults-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data_dir);
     engine::Paths::set_data_dir(data_dir);
     server = std::make_unique<level_test::ReferenceServer>(
@@ -72,6 +75,13 @@ class FaultGame : public ::testing::Test {
     state::Config::current().image_url = images->url();
   }
   void TearDown() override {
+    if (HasFailure()) {
+      // The game's own account of what happened, each line cut short (a reply can be 10 MiB).
+      const auto lines = engine::LogSinks::captured();
+      const std::size_t from = lines.size() > 40 ? lines.size() - 40 : 0;
+      for (std::size_t i = from; i < lines.size(); ++i)
+        std::cerr << "  log: " << lines[i].substr(0, 160) << '\n';
+    }
     driver.reset();
     app.reset();
     data.reset();
@@ -93,10 +103,10 @@ class FaultGame : public ::testing::Test {
     o.headless = true;
     o.fixed_step = 1.0 / 60;
     o.scene_dirs = {engine::Paths::content_dir() / "scenes"};
-    app = std::make_unique<engine::App>(
-        registry, o,
-        std::make_unique<engine::CurlTransport>(
-            engine::CurlSettings{.connect_timeout_ms = 1000, .timeout_ms = 2000}));
+    app =
+        std::make_unique<engine::App>(registry, o,
+                                      std::make_unique<engine::CurlTransport>(engine::CurlSettings{
+                                          .connect_timeout_ms = 1000, .timeout_ms = 2000}));
     std::string error;
     ASSERT_TRUE(app->open(scene, &error)) << error;
     driver = std::make_unique<engine::Driver>(*app);
@@ -118,9 +128,13 @@ class FaultGame : public ::testing::Test {
     }
     return true;
   }
-  bool loaded() { return until([&] { return visible("sol1"); }); }
+  bool loaded() {
+    return until([&] { return visible("sol1"); });
+  }
   // No save is pending in the level scene any more (its result has been handled).
-  bool settled() { return until([&] { return game().savingAction == play::Game::kNoSave; }); }
+  bool settled() {
+    return until([&] { return game().savingAction == play::Game::kNoSave; });
+  }
   bool reaches(const std::string& scene) {
     return until([&] { return app->scene()->name() == scene; });
   }
@@ -138,6 +152,12 @@ class FaultGame : public ::testing::Test {
     auto c = driver->tap(name);
     ASSERT_TRUE(c) << name << ": " << c.message;
     driver->frames(1);
+  }
+  // Like a player, closes the interstitial that a solved level may bring up (it loads for a
+  // second of game time first).
+  void close_interstitial() {
+    driver->advance(1.5);
+    if (visible("ads_interstitial_close")) tap("ads_interstitial_close");
   }
   void type(const std::string& letters) {
     for (char c : letters) tap(std::string(1, c));

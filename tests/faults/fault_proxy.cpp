@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -22,7 +23,8 @@ std::uint32_t crc32(const std::string& bytes) {
 }
 
 void put_u32(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 void put_chunk(std::string& out, const std::string& type, const std::string& data) {
@@ -36,17 +38,30 @@ void put_chunk(std::string& out, const std::string& type, const std::string& dat
 
 const char* fault_name(Fault f) {
   switch (f) {
-    case Fault::None: return "None";
-    case Fault::Refused: return "Refused";
-    case Fault::Http500: return "Http500";
-    case Fault::Stall: return "Stall";
-    case Fault::CloseMidBody: return "CloseMidBody";
-    case Fault::NotJson: return "NotJson";
-    case Fault::ErrorNumber: return "ErrorNumber";
-    case Fault::TenMiB: return "TenMiB";
-    case Fault::CorruptImage: return "CorruptImage";
-    case Fault::HugeImage: return "HugeImage";
-    case Fault::OversizedBody: return "OversizedBody";
+    case Fault::None:
+      return "None";
+    case Fault::Refused:
+      return "Refused";
+    case Fault::Http500:
+      return "Http500";
+    case Fault::Stall:
+      return "Stall";
+    case Fault::CloseMidBody:
+      return "CloseMidBody";
+    case Fault::NotJson:
+      return "NotJson";
+    case Fault::ErrorNumber:
+      return "ErrorNumber";
+    case Fault::TenMiB:
+      return "TenMiB";
+    case Fault::CorruptImage:
+      return "CorruptImage";
+    case Fault::HugeImage:
+      return "HugeImage";
+    case Fault::OversizedBody:
+      return "OversizedBody";
+    case Fault::Slow:
+      return "Slow";
   }
   return "?";
 }
@@ -63,17 +78,29 @@ std::string png_header_claiming(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
-FaultProxy::FaultProxy(int upstream_port) : upstream_port_(upstream_port) { listen(); }
+FaultProxy::FaultProxy(int upstream_port) : upstream_port_(upstream_port) {
+  listen();
+}
 
-FaultProxy::~FaultProxy() { stop_listening(); }
+FaultProxy::~FaultProxy() {
+  stop_listening();
+}
 
 void FaultProxy::listen() {
   server_ = std::make_unique<httplib::Server>();
   // One request per connection: a stopped listener then refuses every later request at once,
   // and no kept-alive connection lets one slip through.
   server_->set_keep_alive_max_count(1);
-  server_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-    handle(req, res);
+  // Read through a content reader: the plain handler refuses form bodies over 8 KiB, and a
+  // save is larger than that.
+  server_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&](const char* data, std::size_t len) {
+      body.append(data, len);
+      return true;
+    });
+    handle(req, body, res);
   });
   if (port_ <= 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
@@ -85,6 +112,10 @@ void FaultProxy::listen() {
     return;
   }
   thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+  // stop() does nothing to a server whose accept loop has not begun yet.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server_->is_running() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void FaultProxy::stop_listening() {
@@ -105,30 +136,37 @@ void FaultProxy::stop_listening() {
 void FaultProxy::arm(Fault f, int times) {
   {
     std::lock_guard lock(mutex_);
-    fault_ = f;
-    times_ = times;
+    always_ = times < 0 ? f : Fault::None;
+    next_.assign(times < 0 ? 0 : static_cast<std::size_t>(times), f);
   }
   if (f == Fault::Refused) stop_listening();
+}
+
+void FaultProxy::arm_each(std::initializer_list<Fault> faults) {
+  std::lock_guard lock(mutex_);
+  always_ = Fault::None;
+  next_.assign(faults);
 }
 
 void FaultProxy::disarm() {
   {
     std::lock_guard lock(mutex_);
-    fault_ = Fault::None;
-    times_ = 0;
+    always_ = Fault::None;
+    next_.clear();
   }
   if (!server_ && port_ > 0) listen();
 }
 
 Fault FaultProxy::take_fault() {
   std::lock_guard lock(mutex_);
-  if (fault_ == Fault::None || times_ == 0) return Fault::None;
-  const Fault f = fault_;
-  if (times_ > 0 && --times_ == 0) fault_ = Fault::None;
+  if (next_.empty()) return always_;
+  const Fault f = next_.front();
+  next_.pop_front();
   return f;
 }
 
-void FaultProxy::handle(const httplib::Request& req, httplib::Response& res) {
+void FaultProxy::handle(const httplib::Request& req, const std::string& body,
+                        httplib::Response& res) {
   ++requests_;
   const Fault fault = take_fault();
   if (fault != Fault::None) ++faulted_;
@@ -168,9 +206,10 @@ void FaultProxy::handle(const httplib::Request& req, httplib::Response& res) {
 
   httplib::Client upstream("127.0.0.1", upstream_port_);
   upstream.set_read_timeout(std::chrono::seconds(30));
-  auto reply = upstream.Post(req.path, req.body, req.get_header_value("Content-Type"));
+  auto reply = upstream.Post(req.path, body, req.get_header_value("Content-Type"));
   if (!reply) {
     res.status = 502;
+    res.set_content(httplib::to_string(reply.error()), "text/plain");
     return;
   }
   const std::string type = reply->get_header_value("Content-Type");
@@ -178,17 +217,29 @@ void FaultProxy::handle(const httplib::Request& req, httplib::Response& res) {
 
   if (fault == Fault::CorruptImage) {
     // Past the signature and the IHDR chunk (33 bytes) nothing is image data any more.
-    std::string body = reply->body;
-    if (body.size() < 64) body.resize(64);
-    for (std::size_t i = 33; i < body.size(); ++i) body[i] = 'Z';
-    res.set_content(std::move(body), type);
+    std::string image = reply->body;
+    if (image.size() < 64) image.resize(64);
+    for (std::size_t i = 33; i < image.size(); ++i) image[i] = 'Z';
+    res.set_content(std::move(image), type);
   } else if (fault == Fault::CloseMidBody) {
-    auto body = std::make_shared<std::string>(reply->body);
-    const std::size_t half = body->size() / 2;
+    auto full = std::make_shared<std::string>(reply->body);
+    const std::size_t half = full->size() / 2;
     res.set_content_provider(
-        body->size(), type, [body, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        full->size(), type, [full, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
           if (offset >= half) return false;  // drop the connection short of Content-Length
-          return sink.write(body->data() + offset, half - offset);
+          return sink.write(full->data() + offset, half - offset);
+        });
+  } else if (fault == Fault::Slow) {
+    auto full = std::make_shared<std::string>(reply->body);
+    const std::size_t piece = full->size() / 16 + 1;
+    res.set_content_provider(
+        full->size(), type,
+        [this, full, piece](std::size_t offset, std::size_t left, httplib::DataSink& sink) {
+          std::unique_lock lock(mutex_);
+          if (released_.wait_for(lock, std::chrono::milliseconds(100), [this] { return closing_; }))
+            return false;
+          lock.unlock();
+          return sink.write(full->data() + offset, std::min(piece, left));
         });
   } else {
     res.set_content(reply->body, type);

@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,16 +28,17 @@ namespace faults {
 
 enum class Fault {
   None,
-  Refused,       // nothing listens on the port
-  Http500,       // "500 Internal Server Error" with an HTML page
-  Stall,         // reads the request and never answers
-  CloseMidBody,  // forwards, then sends half of the reply under the full Content-Length and closes
-  NotJson,       // 200 with an HTML page
-  ErrorNumber,   // 200 with {"error":0}: a number, not the string "0"
-  TenMiB,        // 200 with 10 MiB of text
-  CorruptImage,  // forwards, then spoils everything after the PNG header
-  HugeImage,     // 200 with a well-formed PNG header claiming 100000 x 100000 pixels
-  OversizedBody  // 200 with 17 MiB starting like a PNG (over the transport's 16 MiB limit)
+  Refused,        // nothing listens on the port
+  Http500,        // "500 Internal Server Error" with an HTML page
+  Stall,          // reads the request and never answers
+  CloseMidBody,   // forwards, then sends half of the reply under the full Content-Length and closes
+  NotJson,        // 200 with an HTML page
+  ErrorNumber,    // 200 with {"error":0}: a number, not the string "0"
+  TenMiB,         // 200 with 10 MiB of text
+  CorruptImage,   // forwards, then spoils everything after the PNG header
+  HugeImage,      // 200 with a well-formed PNG header claiming 100000 x 100000 pixels
+  OversizedBody,  // 200 with 17 MiB starting like a PNG (over the transport's 16 MiB limit)
+  Slow            // forwards, then sends the reply in 16 pieces over 1.6 seconds
 };
 
 const char* fault_name(Fault f);
@@ -52,6 +56,8 @@ class FaultProxy {
   // The next `times` requests meet `f` (-1: every request until disarm()). Refused stops the
   // listener until disarm(), whatever `times` says.
   void arm(Fault f, int times = -1);
+  // The next requests meet these faults, one each, in arrival order; later ones are forwarded.
+  void arm_each(std::initializer_list<Fault> faults);
   // New requests are forwarded again; requests already stalled stay stalled.
   void disarm();
 
@@ -62,7 +68,7 @@ class FaultProxy {
  private:
   void listen();
   void stop_listening();
-  void handle(const httplib::Request& req, httplib::Response& res);
+  void handle(const httplib::Request& req, const std::string& body, httplib::Response& res);
   Fault take_fault();
 
   int upstream_port_;
@@ -73,8 +79,8 @@ class FaultProxy {
   std::mutex mutex_;
   std::condition_variable released_;
   bool closing_ = false;
-  Fault fault_ = Fault::None;
-  int times_ = 0;
+  Fault always_ = Fault::None;  // every request until disarm()
+  std::deque<Fault> next_;      // the next requests, one each
   std::atomic<int> requests_{0};
   std::atomic<int> faulted_{0};
 };

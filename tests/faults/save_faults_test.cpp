@@ -132,6 +132,7 @@ TEST_P(SaveFaults, ASolvedLevelSurvivesAFailedSave) {
   expect_logged(2);
 
   data->disarm();
+  close_interstitial();
   tap("close_level");
   ASSERT_TRUE(reaches("Levels"));
   // The next level's first letter saves the solved one too.
@@ -178,8 +179,8 @@ TEST_P(SaveFaults, LeavingAfterAFailedSaveGoesOnThroughContinue) {
 
 INSTANTIATE_TEST_SUITE_P(DataServer, SaveFaults,
                          ::testing::Values(Fault::Refused, Fault::Http500, Fault::Stall,
-                                           Fault::CloseMidBody, Fault::NotJson,
-                                           Fault::ErrorNumber, Fault::TenMiB),
+                                           Fault::CloseMidBody, Fault::NotJson, Fault::ErrorNumber,
+                                           Fault::TenMiB),
                          param_name);
 
 // A save that stalls is overtaken: the next save waits for it to give up, then goes out,

@@ -149,8 +149,8 @@ TEST_F(DataSync, SaveSendsTheNinePairsInOrderAsTheServerReceivesThem) {
   const std::string data = httplib::detail::decode_url(body.substr(body.find("data=") + 5), true);
   const auto pairs = split(data, "|||,|||");
   ASSERT_EQ(pairs.size(), 9u);
-  const std::vector<std::string> head = {"id=>7",          "token=>t0k",     "coins=>120",
-                                         "remove_ads=>1",  "total_coins=>300", "video_ads=>4"};
+  const std::vector<std::string> head = {"id=>7",         "token=>t0k",       "coins=>120",
+                                         "remove_ads=>1", "total_coins=>300", "video_ads=>4"};
   for (std::size_t k = 0; k < head.size(); ++k) EXPECT_EQ(pairs[k], head[k]);
 
   ASSERT_EQ(pairs[6].rfind("level_status=>", 0), 0u);
@@ -253,16 +253,15 @@ TEST_P(Replies, OnlyTheStringZeroSucceeds) {
     EXPECT_TRUE(engine::LogSinks::contains(GetParam().body));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Save, Replies,
-    ::testing::Values(ReplyCase{"StringZero", R"({"error":"0"})", 1},
-                      ReplyCase{"NumberZero", R"({"error":0})", -1},
-                      ReplyCase{"OtherCode", R"({"error":"3"})", -1},
-                      ReplyCase{"NoError", R"({"coins":"5"})", -1},
-                      ReplyCase{"NotAnObject", R"(["error","0"])", -1},
-                      ReplyCase{"NotJson", "<html>502</html>", -1},
-                      ReplyCase{"Transport", "", -1}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Save, Replies,
+                         ::testing::Values(ReplyCase{"StringZero", R"({"error":"0"})", 1},
+                                           ReplyCase{"NumberZero", R"({"error":0})", -1},
+                                           ReplyCase{"OtherCode", R"({"error":"3"})", -1},
+                                           ReplyCase{"NoError", R"({"coins":"5"})", -1},
+                                           ReplyCase{"NotAnObject", R"(["error","0"])", -1},
+                                           ReplyCase{"NotJson", "<html>502</html>", -1},
+                                           ReplyCase{"Transport", "", -1}),
+                         [](const auto& info) { return info.param.name; });
 
 // What the scene shows for a code: while waiting, and after a success or a failure.
 struct DisplayCase {
@@ -296,13 +295,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DisplayCase{0, false, {{"loading_progress", ""}}, {"level"}, {"loading"}},
         DisplayCase{2, true, {{"loading_progress", "100%"}}, {"level"}, {}},
-        DisplayCase{3, true, {{"message_loading", kPleaseWait100}}, {"message_loading"},
+        DisplayCase{3,
+                    true,
+                    {{"message_loading", kPleaseWait100}},
+                    {"message_loading"},
                     {"button_unlock", "button_no"}},
         DisplayCase{3, false, {{"message_loading", kSaveError}, {"text", "Continue"}}, {}, {}},
         DisplayCase{6, true, {{"loading_progress", "100%"}}, {"buttons_container"}, {"loading"}},
         DisplayCase{7, true, {{"total_coins", "50"}}, {"level", "back_levels"}, {"loading"}},
-        DisplayCase{8, false, {{"loading_text", kSaveError}, {"text", "Continue"}},
-                    {"loading", "proceed_button"}, {"level", "back_levels"}},
+        DisplayCase{8,
+                    false,
+                    {{"loading_text", kSaveError}, {"text", "Continue"}},
+                    {"loading", "proceed_button"},
+                    {"level", "back_levels"}},
         DisplayCase{10, true, {}, {"level_complete"}, {"video_extra", "loading"}}));
 
 TEST_F(DataSync, WaitingStatesAndContinueActions) {
@@ -353,8 +358,8 @@ TEST_F(DataSync, WaitingStatesAndContinueActions) {
 
 TEST_F(DataSync, LoadWithFiftyStatusEntriesSetsOnlyThoseLevels) {
   Exchange::level_status[60] = 2;
-  nlohmann::json j = {{"error", "0"},     {"coins", "420"},      {"total_coins", 900},
-                      {"video_ads", "3"}, {"remove_ads", 0},     {"level_helps", {{1, "2", 3, 9}}},
+  nlohmann::json j = {{"error", "0"},         {"coins", "420"},  {"total_coins", 900},
+                      {"video_ads", "3"},     {"remove_ads", 0}, {"level_helps", {{1, "2", 3, 9}}},
                       {"level_text", {"A!A"}}};
   j["level_status"] = nlohmann::json::array();
   for (int i = 0; i < 50; ++i)
@@ -374,9 +379,9 @@ TEST_F(DataSync, LoadWithFiftyStatusEntriesSetsOnlyThoseLevels) {
 }
 
 TEST_F(DataSync, DamagedRecordsChangeNothing) {
-  const nlohmann::json good = {{"error", "0"},     {"coins", 10},         {"total_coins", 10},
-                               {"video_ads", 0},   {"remove_ads", 0},     {"level_status", {2}},
-                               {"level_helps", {{0, 1, 0}}}, {"level_text", {""}}};
+  const nlohmann::json good = {
+      {"error", "0"},    {"coins", 10},         {"total_coins", 10},          {"video_ads", 0},
+      {"remove_ads", 0}, {"level_status", {2}}, {"level_helps", {{0, 1, 0}}}, {"level_text", {""}}};
   ASSERT_TRUE(persist::JsonHandler::loadData(good));
   state::reset_exchange();
   std::vector<std::pair<std::string, nlohmann::json>> damage = {

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, -1, 1, 1, 1, 1, 1, 1},
                    17},
         // "Vasco" / "da" / "Gama"
-        LayoutCase{level_test::kVasco, 180, {190, 0, -190}, {0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, 11}));
+        LayoutCase{
+            level_test::kVasco, 180, {190, 0, -190}, {0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, 11}));
 
 TEST_F(LevelScene, SchalkeHorizontalPositionsAndFixedDigits) {
   open_loaded(level_test::kSchalke);
@@ -140,7 +141,7 @@ TEST_F(LevelScene, WrongAnswerShakesEveryBoxFrameByFrame) {
   std::vector<float> expected;
   for (int p = 0; p < 2; ++p)
     for (float v : play::kShakePass) expected.push_back(v);
-  expected.erase(expected.begin());                 // shown in the frame of the tap
+  expected.erase(expected.begin());                     // shown in the frame of the tap
   expected.insert(expected.end(), {0.0f, 0.0f, 0.0f});  // ended at 0
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(seen_fixed, expected);

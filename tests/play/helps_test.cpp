@@ -52,7 +52,8 @@ TEST_P(HelpPrices, ExactPricePaysOneCoinLessIsDimmed) {
 INSTANTIATE_TEST_SUITE_P(
     AllHelps, HelpPrices,
     ::testing::Values(
-        PriceCase{"help1", {0, 3, 0}, 350, "Are you sure do you want to know the team nationality?"},
+        PriceCase{
+            "help1", {0, 3, 0}, 350, "Are you sure do you want to know the team nationality?"},
         PriceCase{"help2", {0, 3, 0}, 50, "Do you want to improve the team logo quality?"},
         PriceCase{"help2", {0, 2, 0}, 100, "Do you want to improve the team logo quality?"},
         PriceCase{"help3", {0, 3, 0}, 50, "Do you want to add a letter to the solution?"},

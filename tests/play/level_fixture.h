@@ -132,8 +132,8 @@ class LevelScene : public ::testing::Test {
   std::unique_ptr<engine::Driver> driver;
 };
 
-inline constexpr int kSchalke = 15;      // "Schalke 04"
-inline constexpr int kVasco = 241;       // "Vasco da Gama"
-inline constexpr int kDeportivo = 361;   // "Deportivo La Coruna"
+inline constexpr int kSchalke = 15;     // "Schalke 04"
+inline constexpr int kVasco = 241;      // "Vasco da Gama"
+inline constexpr int kDeportivo = 361;  // "Deportivo La Coruna"
 
 }  // namespace level_test

@@ -22,7 +22,8 @@ TEST_F(LevelScene, PercentageRunsToHundredThenTheLevelShows) {
   }
   // Step 3 crest: 30% of the fraction, the completion crest 70%; both at half: 15 + 35.
   EXPECT_EQ(shown[0], "50%");
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "50%"), shown.end()) << ::testing::PrintToString(shown);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "50%"), shown.end())
+      << ::testing::PrintToString(shown);
   driver->advance(0.6);
   EXPECT_EQ(text("loading_progress"), "100%");
   EXPECT_TRUE(game().loading_level);
@@ -137,8 +138,9 @@ TEST_F(LevelScene, SoundSwitchMutesMusicAndClicksOnlyWhenOn) {
   auto& music = *obj("Main Camera")->audio;
   auto& click = *obj("click_effect")->audio;
   EXPECT_TRUE(music.mute);
-  EXPECT_EQ(obj("audio")->child("Image")->image->sprite->name.find("audio_off") != std::string::npos,
-            true);
+  EXPECT_EQ(
+      obj("audio")->child("Image")->image->sprite->name.find("audio_off") != std::string::npos,
+      true);
   tap("audio");
   EXPECT_TRUE(Exchange::audioOn);
   EXPECT_FALSE(music.mute);

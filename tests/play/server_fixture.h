@@ -31,8 +31,9 @@ class ReferenceServer {
       const int side = 8 + folder;
       std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 120);
       for (int level : levels)
-        engine::write_png(dir_ / "crests" / std::to_string(folder) / (std::to_string(level) + ".png"),
-                          side, side, rgba.data(), side * 4);
+        engine::write_png(
+            dir_ / "crests" / std::to_string(folder) / (std::to_string(level) + ".png"), side, side,
+            rgba.data(), side * 4);
     }
     server::Settings s;
     s.db = dir_ / "server.db";
@@ -64,9 +65,10 @@ class ReferenceServer {
   // Registers a player, creates its record and points the game state and the
   // configuration at this server.
   bool sign_in(const std::string& email = "player@example.org") {
-    const std::int64_t expiry =
-        std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch()).count() + 600;
+    const std::int64_t expiry = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count() +
+                                600;
     const std::string d = state::Exchange::delimiter;
     auto reg = post("user", "registration",
                     "lang=>en" + d + "email=>" + email + d + "proof=>" +
@@ -80,8 +82,8 @@ class ReferenceServer {
     return made.is_object() && made.value("error", "") == "0";
   }
   std::string credentials() const {
-    return "id=>" + std::to_string(state::Exchange::id) + state::Exchange::delimiter +
-           "token=>" + state::Exchange::token;
+    return "id=>" + std::to_string(state::Exchange::id) + state::Exchange::delimiter + "token=>" +
+           state::Exchange::token;
   }
   nlohmann::json record() { return post("user-data", "load", credentials()); }
 

@@ -52,14 +52,15 @@ TEST(SavedForm, SchalkeOnFirstOpeningIs43Characters) {
 
 TEST(SavedForm, FormsThatDoNotFitTheGridCountAsNone) {
   EXPECT_FALSE(play::parse_solution_string("", 1));
-  EXPECT_FALSE(play::parse_solution_string("_!_!!_!_", 3));   // too few entries
-  EXPECT_FALSE(play::parse_solution_string("_!_!!_!_", 1));   // too many
-  EXPECT_FALSE(play::parse_solution_string("_!_!!__", 2));    // an entry without "!"
+  EXPECT_FALSE(play::parse_solution_string("_!_!!_!_", 3));  // too few entries
+  EXPECT_FALSE(play::parse_solution_string("_!_!!_!_", 1));  // too many
+  EXPECT_FALSE(play::parse_solution_string("_!_!!__", 2));   // an entry without "!"
   EXPECT_TRUE(play::parse_solution_string("_!_!!_!_", 2));
 }
 
 TEST(Shake, OnePassGoesRightThenLeftAndBack) {
-  const std::array<float, 15> pass = {0, 10, 20, 30, 30, 20, 10, 0, -10, -20, -30, -30, -20, -10, 0};
+  const std::array<float, 15> pass = {0,   10,  20,  30,  30,  20,  10, 0,
+                                      -10, -20, -30, -30, -20, -10, 0};
   EXPECT_EQ(play::kShakePass, pass);
   EXPECT_EQ(play::kShakePasses, 2);
 }
