@@ -44,6 +44,8 @@ engine::Routine Game::LoadImageFromUrl(int folder, int file, engine::Object* img
     co_await engine::next_frame();
     if (request->done()) break;
     const float fraction = request->progress();
+    // After the other crest failed the panel keeps its final "100%".
+    if (ncoins == 0 && image_loaded < 0) continue;
     if (ncoins != 0) {
       set_text("loading_progress", std::to_string(static_cast<int>(fraction * 70.0f)) + "%");
     } else {

@@ -120,5 +120,19 @@ TEST_F(CrestLoad, ALateCrestLeavesTheFailedLoadAtAHundredPercent) {
   EXPECT_FALSE(visible("level"));
 }
 
+// The image server hangs: back during loading leaves at once, without a save, and the
+// hanging downloads are dropped rather than left to run into their timeout.
+TEST_F(CrestLoad, BackWhileTheCrestsHangLeavesAtOnce) {
+  images->arm(Fault::Stall);
+  open_level(L);
+  ASSERT_TRUE(until([&] { return images->requests() == 2; }));
+  tap("back_levels");
+  ASSERT_TRUE(reaches("Levels"));
+  EXPECT_FALSE(logged_prefix("Operation timed out"));  // left before the downloads gave up
+  driver->frames(1);  // the transport drops cancelled requests at its next pump
+  EXPECT_EQ(app->http().transport().in_flight(), 0u);
+  EXPECT_EQ(data->requests(), 0);
+}
+
 }  // namespace
 }  // namespace faults

@@ -3,9 +3,10 @@
 // fault instead. One proxy serves one base URL (the data server or the image server), so a
 // test can break one of them and leave the other working.
 //
-// Lifetime: listens from construction to destruction. A stalled request hangs until the proxy
-// is destroyed (its client gives up first, on its own timeout). Thread-safe: arm() and
-// disarm() may be called while requests are being served on the proxy's threads.
+// Lifetime: listens from construction to destruction, except while Refused is armed. A
+// stalled request hangs until the listener stops (its client gives up first, on its own
+// timeout). Thread-safe: arm() and disarm() may be called while requests are being served on
+// the proxy's threads.
 #pragma once
 
 #include <atomic>
