@@ -274,7 +274,8 @@ void Autoplay::report_solved(int index) {
   stuck_.clear();
   out_ << "level " << std::setw(3) << index + 1 << "  "
        << state::Team::teams[static_cast<std::size_t>(index)][state::kShortName] << "  coins "
-       << state::Exchange::coins << "  solved " << solved_count() << "/" << state::kLevels << "\n";
+       << state::Exchange::coins << "  solved " << solved_count() << "/" << state::kLevels
+       << "  rss " << std::fixed << std::setprecision(1) << resident_mib() << " MiB\n";
   out_.flush();
 }
 

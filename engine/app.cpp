@@ -77,6 +77,7 @@ bool App::open(const std::string& scene, std::string* error) {
 
 void App::scene_started(Scene& scene) {
   last_scene_ = &scene;
+  resources_.trim(std::size_t{32} << 20);
   for_each_audio(scene.root(), [this](AudioSource& a) {
     if (a.play_on_awake) audio_->play(a);
   });

@@ -60,6 +60,17 @@ std::shared_ptr<Sprite> Resources::sprite(const std::string& path) {
   return sprite;
 }
 
+void Resources::trim(std::size_t budget) {
+  const auto unused = [](const auto& entry) {
+    return entry.second && entry.second.use_count() == 1;
+  };
+  std::size_t bytes = 0;
+  for (const auto& entry : sprites_) {
+    if (unused(entry)) bytes += entry.second->rgba.size();
+  }
+  if (bytes > budget) std::erase_if(sprites_, unused);
+}
+
 std::optional<std::filesystem::path> Resources::sound(const std::string& path) {
   return find_with(path, {".oga", ".ogg", ".wav"});
 }

@@ -33,6 +33,11 @@ class Resources {
                                                    std::string* error = nullptr);
   // Drops every cached sprite (and cached misses).
   void clear() { sprites_.clear(); }
+  // Drops the cached sprites nobody holds any more once they take more than `budget` bytes,
+  // so that browsing all 400 crests does not keep them all in memory. Called when a scene
+  // has started: what the new scene shows is held by its objects and stays.
+  void trim(std::size_t budget);
+  std::size_t cached() const { return sprites_.size(); }
 
  private:
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
