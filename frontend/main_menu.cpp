@@ -33,15 +33,9 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
-  if (back_key_held(*ctx().input) && !close_game) {
-    close_game = true;
-    ctx().platform->quit();
-  }
-
-  if (!Exchange::button_clicked.empty() && act(Exchange::button_clicked)) {
-    play_click();
-    Exchange::button_clicked.clear();
-  }
+  quit_on_back_key(*this, close_game);
+  take_button_click([this](const std::string& clicked) { return act(clicked); },
+                    [this] { play_click(); });
 
   if (state::JsonHandler::request != 0) {
     if (state::JsonHandler::request == 1) {

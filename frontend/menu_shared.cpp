@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/context.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -74,6 +75,21 @@ void attach_video_offer(engine::Behaviour& screen, std::function<void()> click) 
 
 bool back_key_held(const engine::Input& input) {
   return input.key_held("escape");
+}
+
+void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
+  if (back_key_held(*screen.ctx().input) && !closing) {
+    closing = true;
+    screen.ctx().platform->quit();
+  }
+}
+
+void take_button_click(const std::function<bool(const std::string&)>& act,
+                       const std::function<void()>& click) {
+  if (!Exchange::button_clicked.empty() && act(Exchange::button_clicked)) {
+    click();
+    Exchange::button_clicked.clear();
+  }
 }
 
 }  // namespace frontend

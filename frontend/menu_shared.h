@@ -38,6 +38,14 @@ void set_label(engine::Behaviour& screen, const char* name, const std::string& t
 // The device's back key, held this frame.
 bool back_key_held(const engine::Input& input);
 
+// The back key closes the game, once: `closing` records that the quit was asked for.
+void quit_on_back_key(engine::Behaviour& screen, bool& closing);
+
+// The button clicked since the last frame (Exchange::button_clicked) goes to `act`; when it
+// acts, `click` sounds afterwards and the click is used up.
+void take_button_click(const std::function<bool(const std::string&)>& act,
+                       const std::function<void()>& click);
+
 // Scale 1 to show, 0 to hide; absent objects are skipped.
 void show(engine::Object* object, bool visible);
 

@@ -30,17 +30,12 @@ void Settings::Start() {
 }
 
 void Settings::Update() {
-  if (back_key_held(*ctx().input) && !close_game) {
-    close_game = true;
-    ctx().platform->quit();
-  }
+  quit_on_back_key(*this, close_game);
 
   // The click is tested after the action: turning the sound off is silent, turning it on
   // clicks.
-  if (!Exchange::button_clicked.empty() && act(Exchange::button_clicked)) {
-    play_click();
-    Exchange::button_clicked.clear();
-  }
+  take_button_click([this](const std::string& clicked) { return act(clicked); },
+                    [this] { play_click(); });
 
   if (state::JsonHandler::request != 0) {
     if (state::JsonHandler::request == 1) show_coins();

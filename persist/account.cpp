@@ -61,6 +61,20 @@ std::optional<Credentials> credentials_of(const json& reply) {
   return c;
 }
 
+// Takes the account a reply hands out into the game state and the settings file. False
+// (with `missing` logged) when the reply has none fit to use.
+bool adopt_credentials(const json& reply, const char* missing) {
+  const auto c = credentials_of(reply);
+  if (!c) {
+    engine::log(missing);
+    return false;
+  }
+  Exchange::token = c->token;
+  Exchange::id = c->id;
+  FileManagement::SaveData();
+  return true;
+}
+
 std::string index_url(const std::string& base) {
   return base + "/tessaro/index.php";
 }
@@ -189,15 +203,10 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
       if (error == "0" || error == "2") {
         // Stored only from a reply that hands out an account: a refusal carries none, and
         // must not wipe what the player has.
-        const auto c = credentials_of(reply);
-        if (!c) {
-          engine::log("the registration reply has no usable id and token");
+        if (!adopt_credentials(reply, "the registration reply has no usable id and token")) {
           ShowError(0);
           break;
         }
-        Exchange::token = c->token;
-        Exchange::id = c->id;
-        FileManagement::SaveData();
         request_record(error == "0" ? "create" : "load", false);
       } else {
         ShowError(2);
@@ -215,15 +224,10 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
       break;
     case 3:
       if (error == "0" || error == "2") {
-        const auto c = credentials_of(reply);
-        if (!c) {
-          engine::log("the validation reply has no usable id and token");
+        if (!adopt_credentials(reply, "the validation reply has no usable id and token")) {
           ShowError(0);
           break;
         }
-        Exchange::token = c->token;
-        Exchange::id = c->id;
-        FileManagement::SaveData();
         request_record("load", false);
       } else if (error == "1") {
         code_mode(38);

@@ -31,6 +31,29 @@ static void restore_level_view(engine::Behaviour& b) {
   if (auto* o = b.find("background2")) o->scale = {1, 0.6f, 1};
 }
 
+// The level view hidden behind the "loading" panel while a save is under way.
+static void hide_level_view(engine::Behaviour& b) {
+  set_scale(b.find("back_levels"), 0);
+  set_scale(b.find("level"), 0);
+  set_scale(b.find("background2"), 0);
+}
+
+static void show_loading(engine::Behaviour& b) {
+  set_label(b.find("loading_text"), Exchange::text(13));
+  set_scale(b.find("loading"), 1);
+}
+
+static void restore_buttons(engine::Behaviour& b) {
+  set_scale(b.find("loading"), 0);
+  set_scale(b.find("buttons_container"), 1);
+}
+
+static void restore_level_complete(engine::Behaviour& b) {
+  set_scale(b.find("video_extra"), 0);
+  set_scale(b.find("loading"), 0);
+  set_scale(b.find("level_complete"), 1);
+}
+
 void JsonHandler::show_waiting(int code) {
   // Level selection shows its own "0%" in "message_loading".
   if (code != 3) set_label(find("loading_progress"), "0%");
@@ -49,30 +72,19 @@ void JsonHandler::show_waiting(int code) {
       set_scale(find("button_no"), 0);
       break;
     case 4:
+    case 7:
     case 8:
     case 9:
-      set_scale(find("back_levels"), 0);
-      set_label(find("loading_text"), Exchange::text(13));
-      set_scale(find("level"), 0);
-      set_scale(find("loading"), 1);
-      set_scale(find("background2"), 0);
+      hide_level_view(*this);
+      show_loading(*this);
       break;
     case 6:
       set_scale(find("buttons_container"), 0);
-      set_label(find("loading_text"), Exchange::text(13));
-      set_scale(find("loading"), 1);
-      break;
-    case 7:
-      set_scale(find("back_levels"), 0);
-      set_scale(find("level"), 0);
-      set_scale(find("background2"), 0);
-      set_label(find("loading_text"), Exchange::text(13));
-      set_scale(find("loading"), 1);
+      show_loading(*this);
       break;
     case 10:
       set_scale(find("level_complete"), 0);
-      set_label(find("loading_text"), Exchange::text(13));
-      set_scale(find("loading"), 1);
+      show_loading(*this);
       break;
     default:
       break;
@@ -111,8 +123,7 @@ void JsonHandler::show_success(int code) {
       restore_level_view(*this);
       break;
     case 6:
-      set_scale(find("buttons_container"), 1);
-      set_scale(find("loading"), 0);
+      restore_buttons(*this);
       break;
     case 7:
       set_label(find("total_coins"), std::to_string(Exchange::coins));
@@ -120,9 +131,7 @@ void JsonHandler::show_success(int code) {
       restore_level_view(*this);
       break;
     case 10:
-      set_scale(find("video_extra"), 0);
-      set_scale(find("loading"), 0);
-      set_scale(find("level_complete"), 1);
+      restore_level_complete(*this);
       break;
     default:
       break;
@@ -181,15 +190,12 @@ void JsonHandler::continue_pressed(int code) {
       state::FadeManager::LoadScene("Levels");
       break;
     case 6:
-      set_scale(find("loading"), 0);
+      restore_buttons(*this);
       set_scale(find("proceed_button"), 0);
-      set_scale(find("buttons_container"), 1);
       break;
     case 10:
-      set_scale(find("video_extra"), 0);
-      set_scale(find("loading"), 0);
+      restore_level_complete(*this);
       set_scale(find("proceed_button"), 0);
-      set_scale(find("level_complete"), 1);
       break;
     default:
       break;

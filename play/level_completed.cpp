@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "play/object_text.h"
 #include "play/unicode_upper.h"
 #include "state/colors.h"
 #include "state/config.h"
@@ -20,11 +21,6 @@ namespace play {
 namespace {
 
 using state::Exchange;
-
-void set_text(engine::Object* o, const std::string& s) {
-  if (!o) return;
-  if (engine::Text* t = o->label()) t->text = s;
-}
 
 std::string ascii_lower(std::string s) {
   for (char& c : s)

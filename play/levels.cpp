@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "play/level_pages.h"
+#include "play/object_text.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
 
@@ -15,11 +16,6 @@ namespace play {
 namespace {
 
 using state::Exchange;
-
-void set_text(engine::Object* o, const std::string& s) {
-  if (!o) return;
-  if (engine::Text* t = o->label()) t->text = s;
-}
 
 void set_scale(engine::Object* o, float s) {
   if (o) o->set_scale(s);

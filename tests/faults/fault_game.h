@@ -29,6 +29,8 @@
 #include "state/exchange.h"
 #include "tests/faults/fault_proxy.h"
 #include "tests/play/server_fixture.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/server_player.h"
 
 namespace faults {
 
@@ -50,18 +52,12 @@ inline std::string param_name(const ::testing::TestParamInfo<Fault>& info) {
   return fault_name(info.param);
 }
 
-// A record member that the server may send as a number or a numeric string.
-inline int as_int(const nlohmann::json& v) {
-  return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
-}
+using test_support::as_int;
 
 class FaultGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::register_game(registry);
-    state::reset_exchange();
-    engine::LogSinks::set_stderr(false);
-    engine::LogSinks::clear();
+    test_support::fresh_game(registry);
     data_dir =
         std::filesystem::temp_directory_path() / ("tessaro-faults-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data_dir);
@@ -101,12 +97,8 @@ class FaultGame : public ::testing::Test {
   void open(const std::string& scene) {
     driver.reset();
     app.reset();
-    engine::AppOptions o;
-    o.headless = true;
-    o.fixed_step = 1.0 / 60;
-    o.scene_dirs = {engine::Paths::content_dir() / "scenes"};
     app =
-        std::make_unique<engine::App>(registry, o,
+        std::make_unique<engine::App>(registry, test_support::headless_options(),
                                       std::make_unique<engine::CurlTransport>(engine::CurlSettings{
                                           .connect_timeout_ms = 1000, .timeout_ms = 2000}));
     std::string error;

@@ -12,10 +12,7 @@ using levels_test::TempDir;
 using levels_test::TestServer;
 using state::Exchange;
 
-// The server may send numbers as JSON numbers or numeric strings.
-int as_int(const nlohmann::json& j) {
-  return j.is_string() ? std::stoi(j.get<std::string>()) : j.get<int>();
-}
+using test_support::as_int;
 
 std::string button(int n) {
   return "level_" + std::to_string(n);

@@ -7,13 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -35,68 +33,35 @@
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/reference_server.h"
+#include "tests/support/server_player.h"
+#include "tests/support/temp_dir.h"
 
 namespace menu_test {
 
-inline const std::string kSecret =
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() /
-           ("tessaro-menu-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("menu") {}
 };
 
 // The reference server; `app_version` "" answers this build's version. It points the
 // configuration at itself, so make it after the Game (which reloads the configuration).
-class TestServer {
+class TestServer : public test_support::GameServer {
  public:
-  TestServer(const std::filesystem::path& dir, const std::string& app_version, bool mandatory) {
-    server::Settings s;
-    s.db = dir / "server.db";
-    s.crest_dir = dir / "crests";
-    s.app_version = app_version;
-    s.mandatory = mandatory;
-    s.games_secret = kSecret;
-    s.threads = 2;
-    s.log = [](const std::string&) {};
-    server_ = std::make_unique<server::Server>(s);
-    if (!server_->start()) throw std::runtime_error("server did not start");
-    port_ = server_->port();
-    const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-    auto& cfg = state::Config::current();
-    cfg.data_url = cfg.account_url = cfg.image_url = base;
-  }
-  void stop() { server_->stop(); }
+  TestServer(const std::filesystem::path& dir, const std::string& app_version, bool mandatory)
+      : GameServer(settings(dir, app_version, mandatory)) {}
 
-  // Registers a player through the games-service proof and puts its id and token into
-  // Exchange, as the start-up flow does.
-  void sign_in(const std::string& email = "menu@example.org") {
-    const std::string proof = server::make_games_proof(
-        kSecret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
-    httplib::Client c("127.0.0.1", port_);
-    auto r = c.Post(
-        "/tessaro/index.php",
-        httplib::Params{{"key", "user"},
-                        {"value", "registration"},
-                        {"data", "lang=>en|||,|||email=>" + email + "|||,|||proof=>" + proof}});
-    if (!r) throw std::runtime_error("no reply");
-    const auto reply = nlohmann::json::parse(r->body);
-    state::Exchange::id = reply.at("id").get<int>();
-    state::Exchange::token = reply.at("token").get<std::string>();
-  }
+  void sign_in(const std::string& email = "menu@example.org") { GameServer::sign_in(email); }
 
  private:
-  std::unique_ptr<server::Server> server_;
-  int port_ = -1;
+  static server::Settings settings(const std::filesystem::path& dir, const std::string& app_version,
+                                   bool mandatory) {
+    server::Settings s = test_support::server_settings(dir);
+    s.app_version = app_version;
+    s.mandatory = mandatory;
+    s.threads = 2;
+    return s;
+  }
 };
 
 // Sets an environment variable for the life of the object.
@@ -137,10 +102,7 @@ class Game {
     persist::FileManagement::path.clear();
     std::filesystem::create_directories(data_.path / "stand_ins");
     for (const char* s : {"LoadingData", "Levels"})
-      std::ofstream(data_.path / "stand_ins" / (std::string(s) + ".json"))
-          << R"({"behaviours": ["FadeManager"], "objects": [
-               {"name": "scene_transition", "size": [1440, 2560],
-                "sprite_renderer": {"color": "#000000FF"}}]})";
+      test_support::write_stand_in(data_.path / "stand_ins", s);
     if (scripted) {
       state::Config::current().account_url = "http://account.test";
       state::Config::current().data_url = "http://data.test";
@@ -187,12 +149,7 @@ class Game {
   }
   // Runs frames until `done` holds, for at most ~10 s of real time (server replies).
   bool run_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000; ++i) {
-      if (done()) return true;
-      driver->frames(1);
-      if (!scripted_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+    return test_support::run_until(*driver, done, !scripted_);
   }
   // A click on the object through the real hit-testing; the frame that handles it has run.
   void tap(const std::string& name) {

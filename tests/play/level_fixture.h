@@ -16,34 +16,23 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "engine/png_writer.h"
 #include "engine/scene.h"
 #include "engine/script.h"
 #include "engine/scripted_transport.h"
 #include "play/game.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/png_bytes.h"
 
 namespace level_test {
 
-inline std::vector<std::uint8_t> png_bytes(int w = 8, int h = 8) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 200);
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("tessaro-level-png-" + std::to_string(::getpid()) + ".png");
-  engine::write_png(file, w, h, rgba.data(), w * 4);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::filesystem::remove(file);
-  return bytes;
-}
+using test_support::png_bytes;
 
 class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::register_game(registry);
-    state::reset_exchange();
-    engine::LogSinks::set_stderr(false);
-    engine::LogSinks::clear();
+    test_support::fresh_game(registry);
     owned = std::make_unique<engine::ScriptedTransport>();
     net = owned.get();
   }
@@ -62,15 +51,11 @@ class LevelScene : public ::testing::Test {
       save_rule = &net->on("index.php").reply(R"({"error":"0"})");
     }
     state::Exchange::current_level = level;
-    engine::AppOptions o;
-    o.headless = true;
-    o.fixed_step = 1.0 / 60;
     // A bare "Levels" stands in for level selection, so leaving is visible as a scene.
     stub_dir = std::filesystem::temp_directory_path() /
                ("tessaro-level-stub-" + std::to_string(::getpid()));
     std::filesystem::create_directories(stub_dir);
-    std::ofstream(stub_dir / "Levels.json") << R"({"behaviours": ["FadeManager"], "objects": [
-      {"name": "scene_transition", "size": [1440, 2560], "sprite_renderer": {"color": "#000000FF"}}]})";
+    test_support::write_stand_in(stub_dir, "Levels");
     // The shipped level scene; without the ads and achievement controllers unless asked, so
     // what the level asks of them stays in their mailboxes for the test to read.
     std::ifstream shipped(engine::Paths::content_dir() / "scenes" / "Level.json");
@@ -81,8 +66,8 @@ class LevelScene : public ::testing::Test {
         it = (*it == "AdsScript" || *it == "Achievements") ? list.erase(it) : it + 1;
     }
     std::ofstream(stub_dir / "Level.json") << layout.dump();
-    o.scene_dirs = {stub_dir, engine::Paths::content_dir() / "scenes"};
-    app = std::make_unique<engine::App>(registry, o, std::move(owned));
+    app = std::make_unique<engine::App>(registry, test_support::headless_options({stub_dir}),
+                                        std::move(owned));
     std::string error;
     ASSERT_TRUE(app->open("Level", &error)) << error;
     driver = std::make_unique<engine::Driver>(*app);

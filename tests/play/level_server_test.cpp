@@ -6,6 +6,8 @@
 #include "level_fixture.h"
 #include "persist/json_handler.h"
 #include "server_fixture.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/server_player.h"
 
 namespace {
 
@@ -13,18 +15,12 @@ using state::Exchange;
 
 constexpr int L = level_test::kSchalke;
 
-// A record member that the server may send as a number or a numeric string.
-int as_int(const nlohmann::json& v) {
-  return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
-}
+using test_support::as_int;
 
 class LevelOnServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::register_game(registry);
-    state::reset_exchange();
-    engine::LogSinks::set_stderr(false);
-    engine::LogSinks::clear();
+    test_support::fresh_game(registry);
     server = std::make_unique<level_test::ReferenceServer>(std::initializer_list<int>{L});
     ASSERT_TRUE(server->ok());
     ASSERT_TRUE(server->sign_in());
@@ -42,11 +38,7 @@ class LevelOnServer : public ::testing::Test {
   void open(const std::string& scene) {
     driver.reset();
     app.reset();
-    engine::AppOptions o;
-    o.headless = true;
-    o.fixed_step = 1.0 / 60;
-    o.scene_dirs = {engine::Paths::content_dir() / "scenes"};
-    app = std::make_unique<engine::App>(registry, o);  // libcurl
+    app = std::make_unique<engine::App>(registry, test_support::headless_options());  // libcurl
     std::string error;
     ASSERT_TRUE(app->open(scene, &error)) << error;
     driver = std::make_unique<engine::Driver>(*app);

@@ -2,20 +2,19 @@
 // one registered player whose id and token the game state carries.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
 
-#include <httplib.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
-#include "engine/png_writer.h"
-#include "server/games_proof.hpp"
-#include "server/server.hpp"
 #include "state/config.h"
 #include "state/exchange.h"
+#include "tests/support/png_bytes.h"
+#include "tests/support/reference_server.h"
+#include "tests/support/server_player.h"
 
 namespace level_test {
 
@@ -29,19 +28,13 @@ class ReferenceServer {
     for (int folder = 0; folder <= 3; ++folder) {
       std::filesystem::create_directories(dir_ / "crests" / std::to_string(folder));
       const int side = 8 + folder;
-      std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 120);
       for (int level : levels)
-        engine::write_png(
+        test_support::write_grey_png(
             dir_ / "crests" / std::to_string(folder) / (std::to_string(level) + ".png"), side, side,
-            rgba.data(), side * 4);
+            120);
     }
-    server::Settings s;
-    s.db = dir_ / "server.db";
-    s.crest_dir = dir_ / "crests";
-    s.games_secret = "level-test-secret";
-    s.log = [](const std::string&) {};
-    server_ = std::make_unique<server::Server>(s);
-    ok_ = server_->start();
+    server_ = std::make_unique<test_support::LoopbackServer>(
+        test_support::server_settings(dir_, kSecret));
   }
   ~ReferenceServer() {
     server_.reset();
@@ -49,49 +42,32 @@ class ReferenceServer {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  bool ok() const { return ok_; }
+  bool ok() const { return server_->ok(); }
   int port() const { return server_->port(); }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+  std::string url() const { return server_->url(); }
   void stop() { server_->stop(); }
 
   nlohmann::json post(const std::string& key, const std::string& value, const std::string& data) {
-    httplib::Client c("127.0.0.1", port());
-    auto r = c.Post("/tessaro/index.php",
-                    httplib::Params{{"key", key}, {"value", value}, {"data", data}});
-    if (!r) return nullptr;
-    return nlohmann::json::parse(r->body, nullptr, false);
+    return test_support::post_index(port(), key, value, data);
   }
 
   // Registers a player, creates its record and points the game state and the
   // configuration at this server.
   bool sign_in(const std::string& email = "player@example.org") {
-    const std::int64_t expiry = std::chrono::duration_cast<std::chrono::seconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count() +
-                                600;
-    const std::string d = state::Exchange::delimiter;
-    auto reg = post("user", "registration",
-                    "lang=>en" + d + "email=>" + email + d + "proof=>" +
-                        server::make_games_proof("level-test-secret", email, expiry));
-    if (!reg.is_object() || !reg.contains("token")) return false;
-    state::Exchange::id = reg["id"].get<int>();
-    state::Exchange::token = reg["token"].get<std::string>();
+    if (!test_support::register_player(port(), email, kSecret)) return false;
     auto made = post("user-data", "create", credentials());
     auto& cfg = state::Config::current();
     cfg.data_url = cfg.account_url = cfg.image_url = url();
     return made.is_object() && made.value("error", "") == "0";
   }
-  std::string credentials() const {
-    return "id=>" + std::to_string(state::Exchange::id) + state::Exchange::delimiter + "token=>" +
-           state::Exchange::token;
-  }
+  std::string credentials() const { return test_support::credentials(); }
   nlohmann::json record() { return post("user-data", "load", credentials()); }
 
  private:
+  static inline const std::string kSecret = "level-test-secret";
   static inline int count_ = 0;
   std::filesystem::path dir_;
-  std::unique_ptr<server::Server> server_;
-  bool ok_ = false;
+  std::unique_ptr<test_support::LoopbackServer> server_;
 };
 
 }  // namespace level_test

@@ -3,34 +3,24 @@
 #pragma once
 
 #include <httplib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/reference_server.h"
+#include "tests/support/temp_dir.h"
+
 namespace server_test {
 
 inline const std::string D = "|||,|||";
-inline const std::string kSecret =
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+inline const std::string& kSecret = test_support::kGamesSecret;
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() /
-           ("tessaro-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("server-test") {}
 };
 
 // <dir>/<folder>/<file>.png for folders 0-3 and files 0-2, each holding its own name.

@@ -22,7 +22,6 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "engine/png_writer.h"
 #include "engine/scene.h"
 #include "engine/script.h"
 #include "engine/scripted_transport.h"
@@ -34,30 +33,18 @@
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/png_bytes.h"
 
 namespace services_test {
 
-inline std::vector<std::uint8_t> png_bytes() {
-  std::vector<std::uint8_t> rgba(8 * 8 * 4, 200);
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("tessaro-ads-png-" + std::to_string(::getpid()) + ".png");
-  engine::write_png(file, 8, 8, rgba.data(), 8 * 4);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::filesystem::remove(file);
-  return bytes;
-}
-
-inline const std::string kBareScene = R"({"behaviours": ["FadeManager"], "objects": [
-  {"name": "scene_transition", "size": [1440, 2560], "sprite_renderer": {"color": "#000000FF"}}]})";
+using test_support::png_bytes;
+inline const std::string& kBareScene = test_support::kStandInScene;
 
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::register_game(registry);
-    state::reset_exchange();
-    engine::LogSinks::set_stderr(false);
-    engine::LogSinks::clear();
+    test_support::fresh_game(registry);
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() /
           ("tessaro-services-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -34,24 +33,16 @@
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/reference_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace startup_test {
 
-inline const std::string kSecret =
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+inline const std::string& kSecret = test_support::kGamesSecret;
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() /
-           ("tessaro-startup-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+struct TempDir : test_support::TempDir {
+  TempDir() : test_support::TempDir("startup") {}
 };
 
 // The settings file of a data directory, as written by the game.
@@ -86,16 +77,12 @@ class TestServer {
  public:
   explicit TestServer(const std::filesystem::path& dir) : dir_(dir) {
     std::filesystem::create_directories(dir);
-    server::Settings s;
-    s.db = dir / "server.db";
-    s.crest_dir = dir / "crests";
+    server::Settings s = test_support::server_settings(dir);
     s.outbox = dir / "outbox";
-    s.games_secret = kSecret;
     s.threads = 2;
-    s.log = [](const std::string&) {};
-    server_ = std::make_unique<server::Server>(s);
-    if (!server_->start()) throw std::runtime_error("server did not start");
-    url_ = "http://127.0.0.1:" + std::to_string(server_->port());
+    server_ = std::make_unique<test_support::LoopbackServer>(s);
+    if (!server_->ok()) throw std::runtime_error("server did not start");
+    url_ = server_->url();
   }
   const std::string& url() const { return url_; }
   void stop() { server_->stop(); }
@@ -120,7 +107,7 @@ class TestServer {
 
  private:
   std::filesystem::path dir_;
-  std::unique_ptr<server::Server> server_;
+  std::unique_ptr<test_support::LoopbackServer> server_;
   std::string url_;
 };
 
@@ -136,17 +123,11 @@ class Game {
   Game(const std::filesystem::path& data_dir, GamesSetup games_setup,
        const std::string& server_url = {})
       : games(std::move(games_setup)), data_dir_(data_dir) {
-    app::register_game(registry_);
-    state::reset_exchange();
-    engine::LogSinks::set_stderr(false);
-    engine::LogSinks::clear();
+    test_support::fresh_game(registry_);
     engine::Paths::set_data_dir(data_dir);
     persist::FileManagement::path.clear();
     std::filesystem::create_directories(stand_ins_.path);
-    std::ofstream(stand_ins_.path / "MainMenu.json")
-        << R"({"behaviours": ["FadeManager"], "objects": [
-             {"name": "scene_transition", "size": [1440, 2560],
-              "sprite_renderer": {"color": "#000000FF"}}]})";
+    test_support::write_stand_in(stand_ins_.path, "MainMenu");
     auto& cfg = state::Config::current();
     cfg.games_secret = kSecret;
     if (server_url.empty()) {
@@ -168,11 +149,8 @@ class Game {
     auto& cfg = state::Config::current();
     cfg.games_mode = games.mode;
     cfg.games_email = games.email;
-    engine::AppOptions o;
-    o.headless = true;
-    o.fixed_step = 1.0 / 60;
-    o.scene_dirs = {stand_ins_.path, engine::Paths::content_dir() / "scenes"};
-    app = std::make_unique<engine::App>(registry_, o, std::move(transport_));
+    app = std::make_unique<engine::App>(
+        registry_, test_support::headless_options({stand_ins_.path}), std::move(transport_));
     std::string error;
     ASSERT_TRUE(app->open("LoadingData", &error)) << error;
     driver = std::make_unique<engine::Driver>(*app);
@@ -203,12 +181,7 @@ class Game {
   }
   // Runs frames until `done` holds, for at most ~10 s of real time (server replies).
   bool run_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000; ++i) {
-      if (done()) return true;
-      driver->frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+    return test_support::run_until(*driver, done);
   }
   bool reaches(const std::string& scene) {
     return run_until([&] { return scene_name() == scene; });
