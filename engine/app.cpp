@@ -16,15 +16,22 @@ std::string key_name(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
   if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
   switch (k) {
-    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_BACKSPACE:
+      return "backspace";
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return "escape";
+    case SDLK_AC_BACK:
+      return "escape";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "enter";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_SPACE: return "space";
-    default: return {};
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_SPACE:
+      return "space";
+    default:
+      return {};
   }
 }
 
@@ -39,7 +46,8 @@ void for_each_audio(Object& root, const std::function<void(AudioSource&)>& fn) {
 App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport,
          std::unique_ptr<Renderer> renderer, std::unique_ptr<Audio> audio)
     : options_(std::move(options)),
-      http_(std::make_unique<Http>(transport ? std::move(transport) : std::make_unique<CurlTransport>())),
+      http_(std::make_unique<Http>(transport ? std::move(transport)
+                                             : std::make_unique<CurlTransport>())),
       audio_(audio ? std::move(audio) : make_null_audio()),
       platform_(options_.headless),
       renderer_(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()),
@@ -67,7 +75,9 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
   });
 }
 
-App::~App() { scenes_.close(); }
+App::~App() {
+  scenes_.close();
+}
 
 bool App::open(const std::string& scene, std::string* error) {
   if (!scenes_.load_now(scene, error)) return false;
@@ -134,6 +144,7 @@ void App::frame(float dt) {
   ctx_.time.frame += 1;
 
   // 1) platform events, network progress, input.
+  platform_.reap_children();
   poll_window_events();
   http_->pump();
   Scene* s = scenes_.current();
@@ -145,8 +156,10 @@ void App::frame(float dt) {
     if (renderer_->has_window()) {
       const bool want = input_.focused() != nullptr;
       if (want != static_cast<bool>(SDL_IsTextInputActive())) {
-        if (want) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (want)
+          SDL_StartTextInput();
+        else
+          SDL_StopTextInput();
       }
     }
     // 2) Update, 3) routines.
@@ -169,7 +182,8 @@ void App::run() {
     auto start = clock::now();
     float dt = std::chrono::duration<float>(start - last).count();
     last = start;
-    if (options_.fixed_step > 0 && !renderer_->has_window()) dt = static_cast<float>(options_.fixed_step);
+    if (options_.fixed_step > 0 && !renderer_->has_window())
+      dt = static_cast<float>(options_.fixed_step);
     frame(std::min(dt, 1.0f));
     if (renderer_->has_window() && platform_.frame_rate() > 0) {
       auto budget = std::chrono::duration<double>(1.0 / platform_.frame_rate());

@@ -87,10 +87,15 @@ void Input::apply(Object& root) {
       // Append whole code points while the limit allows.
       std::size_t len = 1;
       const auto c = static_cast<std::uint8_t>(text_queued_[i]);
-      if (c >= 0xF0) len = 4;
-      else if (c >= 0xE0) len = 3;
-      else if (c >= 0xC0) len = 2;
-      if (f.character_limit > 0 && code_points(f.text) >= static_cast<std::size_t>(f.character_limit)) break;
+      if (c >= 0xF0)
+        len = 4;
+      else if (c >= 0xE0)
+        len = 3;
+      else if (c >= 0xC0)
+        len = 2;
+      if (f.character_limit > 0 &&
+          code_points(f.text) >= static_cast<std::size_t>(f.character_limit))
+        break;
       f.text += text_queued_.substr(i, len);
       i += len;
       changed = true;
@@ -105,6 +110,10 @@ void Input::apply(Object& root) {
     }
   }
   text_queued_.clear();
+}
+
+void Input::focus(Object* o) {
+  if (o && o->input_field) focused_ = o;
 }
 
 void Input::scene_changed() {

@@ -38,6 +38,8 @@ class Input {
   int wheel() const { return wheel_; }
   Object* focused() const { return focused_; }
   void clear_focus() { focused_ = nullptr; }
+  // Gives typed text to this input field, as a click on it would (nothing for other objects).
+  void focus(Object* o);
   // The object that took the last click of this frame (tests read it).
   Object* last_clicked() const { return last_clicked_; }
 

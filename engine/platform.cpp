@@ -30,8 +30,12 @@ void Platform::open_url(const std::string& url) {
     log("open url failed: " + url);
     return;
   }
-  // Reap it without waiting: xdg-open returns quickly; a zombie until then is harmless.
-  waitpid(pid, nullptr, WNOHANG);
+  children_.push_back(pid);
+  reap_children();
+}
+
+void Platform::reap_children() {
+  std::erase_if(children_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 std::string Platform::system_language() {
@@ -50,7 +54,9 @@ std::string Platform::system_language() {
   return "en";
 }
 
-std::string Platform::app_version() { return TESSARO_VERSION; }
+std::string Platform::app_version() {
+  return TESSARO_VERSION;
+}
 
 std::chrono::local_seconds Platform::now_local() const {
   if (now_) return now_();
@@ -62,6 +68,8 @@ std::chrono::local_seconds Platform::now_local() const {
          minutes{tm.tm_min} + seconds{tm.tm_sec};
 }
 
-bool Platform::is_app_installed(const std::string& /*package*/) const { return installed_; }
+bool Platform::is_app_installed(const std::string& /*package*/) const {
+  return installed_;
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,8 @@ class Platform {
 
   // Opens the link in the desktop's browser (xdg-open, no shell); logged in headless mode.
   void open_url(const std::string& url);
+  // Collects the URL openers that have ended, so none stays a zombie. Called every frame.
+  void reap_children();
   void quit() {
     quit_requested_ = true;
     ++quit_requests_;
@@ -54,6 +57,7 @@ class Platform {
   std::mt19937 rng_;
   std::function<std::chrono::local_seconds()> now_;
   bool installed_ = false;
+  std::vector<int> children_;  // URL openers not yet reaped
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/context.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "persist/account.h"
@@ -81,6 +82,8 @@ std::string Account::typed() {
 void Account::clear_input() {
   engine::Object* input = find("email_input");
   if (!input) return;
+  // The box takes the keyboard at once, so the player need not click into it first.
+  if (ctx().input) ctx().input->focus(input);
   if (input->input_field) input->input_field->text.clear();
   if (engine::Object* t = input->child("Text"); t && t->text) t->text->text.clear();
   if (engine::Object* ph = input->child("Placeholder")) ph->set_scale(1.0f);
