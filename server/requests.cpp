@@ -105,14 +105,15 @@ nlohmann::json Requests::user_data(const std::string& value, const std::string& 
       return;
     }
     record = db_.load_record(*id);
-    if (!record && value == "create") {
+    // An account whose "create" never got through still gets its initial record on
+    // "load"; otherwise every later start would fail on the missing record for good.
+    if (!record) {
       record = ProgressRecord::initial();
       db_.save_record(*id, *record, now_());
     }
   });
   if (!authorised) return reply::failure(reply::kNotAuthorised, "id or token not valid");
   if (edit) return ok();
-  if (!record) return reply::failure(reply::kNotAuthorised, "no progress record");
   nlohmann::json out = ok();
   record->add_to(out);
   return out;

@@ -163,14 +163,16 @@ TEST_F(ServerHttp, LoginChecksIdAndToken) {
 
 TEST_F(ServerHttp, CreateLoadAndEditKeepTheWholeRecord) {
   const json a = register_direct("a@example.org");
-  EXPECT_EQ(req("user-data", "load", id_token(a))["error"], "5");  // no record yet
-
   json r = req("user-data", "create", id_token(a));
   ASSERT_EQ(r["error"], "0");
   Save initial;
   for (int i = 0; i < 50; ++i) initial.status[i] = 1;
   EXPECT_TRUE(initial.matches(r)) << r.dump();
   EXPECT_TRUE(initial.matches(req("user-data", "load", id_token(a))));
+
+  // An account whose "create" never arrived gets the initial record on "load".
+  const json b = register_direct("b@example.org");
+  EXPECT_TRUE(initial.matches(req("user-data", "load", id_token(b))));
 
   const Save saved = Save::varied(17);
   const long long id = a["id"];
