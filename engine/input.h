@@ -35,6 +35,12 @@ class Input {
   // Pressed during this frame (a key held down reports once, on the frame it went down).
   bool key_down(const std::string& key) const { return down_.count(key) > 0; }
   bool key_held(const std::string& key) const { return held_.count(key) > 0; }
+  // The key counts as up until it is pressed again: a back press that closed an overlay
+  // must not act once more on the screen behind it.
+  void swallow(const std::string& key) {
+    down_.erase(key);
+    held_.erase(key);
+  }
   int wheel() const { return wheel_; }
   Object* focused() const { return focused_; }
   void clear_focus() { focused_ = nullptr; }

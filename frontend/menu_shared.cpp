@@ -78,6 +78,10 @@ bool back_key_held(const engine::Input& input) {
 }
 
 void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
+  // While an ad or the achievement list covers the screen, the back key is theirs.
+  for (const char* overlay : {"ads_interstitial", "ads_video", "achievement_list"}) {
+    if (engine::Object* o = screen.find(overlay); o && o->visible()) return;
+  }
   if (back_key_held(*screen.ctx().input) && !closing) {
     closing = true;
     screen.ctx().platform->quit();

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "services/games_service.h"
+#include "services/overlay_parts.h"
 #include "state/exchange.h"
 
 namespace services {
@@ -28,6 +29,8 @@ void Achievements::Update() {
     checkAchievements = false;
     CheckAchievements();
   }
+  // The back key closes the list, as its close button does.
+  if (ctx().input) overlay::close_on_back(*ctx().input, find("achievement_list_close"));
   list_->sync(service);
 }
 

@@ -85,6 +85,9 @@ void AdsScript::Start() {
 
 void AdsScript::Update() {
   service_->Pump(ctx().time.time);
+  // The back key closes a full-screen ad, as its close button does.
+  if (ctx().input && !overlay::close_on_back(*ctx().input, find("ads_interstitial_close")))
+    overlay::close_on_back(*ctx().input, find("ads_video_close"));
 
   if (state::AdsScript::banner_mode != -1) {
     if (Exchange::remove_ads == 0) {

@@ -200,3 +200,18 @@ TEST_F(AchievementsTest, TheListTellsAPlayerWhoIsNotSignedIn) {
 }
 
 }  // namespace
+
+TEST_F(AchievementsTest, TheBackKeyClosesTheListBeforeItQuitsTheMenu) {
+  open("MainMenu");
+  driver->advance(1.5);
+  tap("achievements_button");
+  driver->frames(1);
+  ASSERT_TRUE(visible("achievement_list"));
+  driver->key("escape");
+  driver->frames(2);
+  EXPECT_FALSE(visible("achievement_list"));
+  EXPECT_FALSE(app->quit_requested()) << "the press that closed the list also quit the game";
+  driver->key("escape");
+  driver->frames(1);
+  EXPECT_TRUE(app->quit_requested());
+}

@@ -91,6 +91,21 @@ TEST_F(Flows, ClosingTheMenusVideoEarlyPaysAndSavesNothing) {
   EXPECT_TRUE(driver->tap("settings_button"));  // the menu is usable again
 }
 
+TEST_F(Flows, TheBackKeyClosesTheMenusVideoEarlyAndLeavesTheGameRunning) {
+  open_menu();
+  driver->advance(5);
+  tap("videoads_button");
+  driver->frames(1);
+  tap("see_video");
+  ASSERT_TRUE(run_until([&] { return visible("ads_video"); }, 3));
+  driver->advance(2);
+  driver->key("escape");
+  driver->advance(6);
+  EXPECT_FALSE(visible("ads_video"));
+  EXPECT_FALSE(app->quit_requested());
+  EXPECT_EQ(Exchange::coins, 50);
+}
+
 TEST_F(Flows, TheLevelShowsABannerUntilThePlayerLeaves) {
   open_level(kSchalke);
   EXPECT_TRUE(visible("ads_banner"));
