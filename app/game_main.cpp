@@ -87,7 +87,8 @@ int game_main(int argc, char** argv) {
   ao.pace_network = true;
   ao.scene_dirs.push_back(engine::Paths::content_dir() / "scenes");
   if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
-  ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" / "scenes");
+  ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
+                          "scenes");
 
   // A window unless headless; no display means headless with a note.
   std::unique_ptr<engine::Renderer> renderer;
@@ -129,6 +130,10 @@ int game_main(int argc, char** argv) {
       rc = 1;
     }
   } else if (opt.autoplay > 0) {
+    // The player's own lines tell what happens; the game's log goes to its file only.
+    std::cout << "autoplay: the game's log is "
+              << (engine::Paths::data_dir() / "tessaro.log").string() << "\n";
+    engine::LogSinks::set_stderr(false);
     AutoplayOptions ap;
     ap.levels = opt.autoplay;
     rc = Autoplay(game, ap, std::cout).run();
