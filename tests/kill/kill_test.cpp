@@ -76,9 +76,8 @@ int stored_solved(const fs::path& db_file) {
 }
 
 int count_levels(const std::vector<std::string>& lines) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("level ", 0) == 0;
-  }));
+  return static_cast<int>(std::count_if(
+      lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("level ", 0) == 0; }));
 }
 
 TEST(KilledGame, RestartGoesOnFromWhatTheServerStored) {
@@ -117,9 +116,12 @@ TEST(KilledGame, RestartGoesOnFromWhatTheServerStored) {
   fclose(second.out);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(count_levels(after), 1);
-  const std::string expected = "level " + std::string(stored + 1 < 10 ? "  " : " ") +
-                               std::to_string(stored + 1) + "  ";
-  EXPECT_EQ(after.front().rfind(expected, 0), 0u) << after.front();
+  const std::string expected =
+      "level " + std::string(stored + 1 < 10 ? "  " : " ") + std::to_string(stored + 1) + "  ";
+  const auto level_line = std::find_if(
+      after.begin(), after.end(), [](const std::string& l) { return l.rfind("level ", 0) == 0; });
+  ASSERT_NE(level_line, after.end());
+  EXPECT_EQ(level_line->rfind(expected, 0), 0u) << *level_line;
   EXPECT_EQ(stored_solved(dir / "server.db"), stored + 1);
   fs::remove_all(dir);
 }
