@@ -7,4 +7,5 @@ set -euo pipefail
 game=${1:-build-rel/app/tessaro}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$game" --headless --autoplay 400 --data-dir "$dir" 2>/dev/null | awk 'NR % 25 == 1 || /^autoplay/'
+"$game" --headless --autoplay 400 --data-dir "$dir" 2>/dev/null |
+  awk '/^level/ { if (n++ % 25 == 0) print; next } /^autoplay: [0-9]/'
