@@ -53,7 +53,7 @@ TEST_P(CrestFaults, ABetterCrestThatDoesNotArriveCostsNothing) {
   tap("help2");
   tap("apply_help");
   EXPECT_TRUE(visible("loading"));
-  EXPECT_EQ(text("loading_text"), "Loading the image in progress");
+  EXPECT_EQ(text("loading_text"), "Image loading in progress");
   EXPECT_FALSE(visible("back_levels"));
 
   // The level comes back as it was: same crest, same price, the help still for sale.

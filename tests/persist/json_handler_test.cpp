@@ -313,11 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataSync, WaitingStatesAndContinueActions) {
   auto& net = scripted();
   auto& rule = net.on("index.php").reply(R"({"error":"1"})").hold();
-  // Code 1 while waiting: the back button goes, "Saving progresses" at 70%.
+  // Code 1 while waiting: the back button goes, "Saving progress" at 70%.
   Sync::saveData(1);
   frames(1);
   EXPECT_FALSE(shown("back_levels"));
-  EXPECT_EQ(text("loading_text"), "Saving progresses");
+  EXPECT_EQ(text("loading_text"), "Saving progress");
   EXPECT_EQ(text("loading_progress"), "70%");
   rule.release();
   frames(3);

@@ -85,7 +85,7 @@ TEST_F(Completion, CloseDuringAFailingSaveWaitsThenLeaves) {
   driver->frames(20);
   tap("close_level");
   EXPECT_TRUE(driver->expect_log("savingAction: 2"));
-  EXPECT_EQ(text("loading_text"), "Saving progresses");
+  EXPECT_EQ(text("loading_text"), "Saving progress");
   EXPECT_TRUE(driver->expect_visible("loading"));
   EXPECT_TRUE(driver->expect_hidden("level_complete"));
   driver->frames(5);

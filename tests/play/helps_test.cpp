@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     AllHelps, HelpPrices,
     ::testing::Values(
         PriceCase{
-            "help1", {0, 3, 0}, 350, "Are you sure do you want to know the team nationality?"},
+            "help1", {0, 3, 0}, 350, "Are you sure you want to know the team nationality?"},
         PriceCase{"help2", {0, 3, 0}, 50, "Do you want to improve the team logo quality?"},
         PriceCase{"help2", {0, 2, 0}, 100, "Do you want to improve the team logo quality?"},
         PriceCase{"help3", {0, 3, 0}, 50, "Do you want to add a letter to the solution?"},
@@ -107,7 +107,7 @@ TEST_F(Helps, BetterCrestIsPaidOnlyWhenItArrives) {
   EXPECT_EQ(Exchange::coins, 50);  // not yet
   EXPECT_TRUE(driver->expect_visible("loading"));
   EXPECT_TRUE(driver->expect_hidden("back_levels"));
-  EXPECT_EQ(text("loading_text"), "Loading the image in progress");
+  EXPECT_EQ(text("loading_text"), "Image loading in progress");
   crest.release();
   driver->frames(2);
   EXPECT_EQ(Exchange::coins, 0);

@@ -103,7 +103,7 @@ TEST_F(LevelScene, BackAfterLoadingSavesWithCodeFourAndLeavesOnSuccess) {
   tap("back_levels");
   EXPECT_TRUE(driver->expect_hidden("level"));
   EXPECT_TRUE(driver->expect_visible("loading"));
-  EXPECT_EQ(text("loading_text"), "Saving progresses");
+  EXPECT_EQ(text("loading_text"), "Saving progress");
   EXPECT_TRUE(reaches("Levels"));
   EXPECT_EQ(state::JsonHandler::req_, 4);
 }
