@@ -57,7 +57,13 @@ bool EmbeddedServer::start_if_needed() {
   s.app_version = version_;
   s.mandatory = mandatory_;
   s.threads = 4;
-  s.log = [](const std::string& line) { engine::log("server: " + line); };
+  // Its own start line goes to the file; the terminal gets the one line below.
+  s.log = [](const std::string& line) {
+    if (line.starts_with("listening on "))
+      engine::log_detail("server: " + line);
+    else
+      engine::log("server: " + line);
+  };
   server_ = std::make_unique<server::Server>(s);
   if (!server_->start()) {
     engine::log("the embedded server did not start");

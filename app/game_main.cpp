@@ -1,8 +1,10 @@
 #include "app/game_main.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "app/autoplay.h"
 #include "app/embedded_server.h"
@@ -31,6 +33,32 @@ std::string read_file(const std::string& path, bool* ok) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+bool env_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Why no window can be seen, or "" when SDL may try. Without a display SDL falls back to its
+// offscreen driver and the game would run on invisibly; a driver named in SDL_VIDEODRIVER is
+// the user's choice and left to SDL.
+std::string no_display_reason() {
+  if (env_set("SDL_VIDEODRIVER")) return "";
+  if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return "";
+}
+
+std::string invisible_driver_reason() {
+  if (env_set("SDL_VIDEODRIVER")) return "";
+  const char* d = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = d ? d : "";
+  if (driver != "offscreen" && driver != "dummy") return "";
+  std::string where = env_set("DISPLAY")
+                          ? std::string("DISPLAY=") + std::getenv("DISPLAY")
+                          : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+  return "no display SDL can reach at " + where;
 }
 
 }  // namespace
@@ -74,6 +102,35 @@ int game_main(int argc, char** argv) {
   if (!opt.account_url.empty()) cfg.account_url = opt.account_url;
   if (!opt.image_url.empty()) cfg.image_url = opt.image_url;
 
+  // The window comes first: a game that cannot show one says so and stops before it starts
+  // its server.
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::Audio> audio;
+  if (!opt.headless) {
+    std::string why = no_display_reason();
+    if (why.empty()) {
+      std::unique_ptr<engine::SdlRenderer> sdl;
+      {
+        // Display probing prints on its own (Wayland's runtime-dir warning); to the log file.
+        engine::StderrToLogFile quiet;
+        sdl = std::make_unique<engine::SdlRenderer>();
+      }
+      if (!sdl->ok()) {
+        why = sdl->error();
+      } else {
+        why = invisible_driver_reason();
+      }
+      if (why.empty()) renderer = std::move(sdl);
+    }
+    if (!renderer) {
+      engine::log_detail("no window: " + why);
+      std::cerr << "tessaro: cannot open a window (" << why
+                << "); run it with --headless, or use scripts/play for the demo\n";
+      return 1;
+    }
+    audio = engine::make_sdl_audio();
+  }
+
   EmbeddedServer embedded;
   embedded.set_version_answer(opt.app_version, opt.update_mandatory);
   if (!embedded.start_if_needed()) std::cerr << "tessaro: the embedded server did not start\n";
@@ -90,20 +147,6 @@ int game_main(int argc, char** argv) {
   ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
                           "scenes");
 
-  // A window unless headless; no display means headless with a note.
-  std::unique_ptr<engine::Renderer> renderer;
-  std::unique_ptr<engine::Audio> audio;
-  if (!opt.headless) {
-    auto sdl = std::make_unique<engine::SdlRenderer>();
-    if (sdl->ok()) {
-      renderer = std::move(sdl);
-      audio = engine::make_sdl_audio();
-    } else {
-      std::cerr << "tessaro: no window (" << sdl->error() << "); running headless\n";
-      ao.headless = true;
-      if (ao.fixed_step <= 0) ao.fixed_step = opt.fixed_step;
-    }
-  }
   engine::App game(registry, ao, nullptr, std::move(renderer), std::move(audio));
   if (opt.level) state::Exchange::current_level = *opt.level;
 

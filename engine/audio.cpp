@@ -125,18 +125,26 @@ std::unique_ptr<Audio> make_null_audio() {
 }
 
 std::unique_ptr<Audio> make_sdl_audio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log(std::string("audio: no device (") + SDL_GetError() + "), sound is off");
-    return make_null_audio();
+  // ALSA prints its whole card search when there is no sound card; that goes to the log file,
+  // and the terminal gets one short line.
+  std::string error;
+  {
+    StderrToLogFile quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+    } else {
+      Mix_Init(MIX_INIT_OGG);
+      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
   }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log(std::string("audio: no device (") + Mix_GetError() + "), sound is off");
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return make_null_audio();
-  }
-  return std::make_unique<SdlAudio>();
+  if (error.empty()) return std::make_unique<SdlAudio>();
+  log_detail("audio: " + error);
+  log("audio: no device, sound is off");
+  return make_null_audio();
 }
 
 }  // namespace engine

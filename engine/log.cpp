@@ -1,5 +1,8 @@
 #include "engine/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +15,8 @@ namespace {
 struct LogState {
   std::mutex mutex;
   bool to_stderr = true;
+  int diverted = 0;  // StderrToLogFile guards alive: fd 2 is the log file (or nothing)
+  std::filesystem::path file_path;
   std::ofstream file;
   std::vector<std::string> lines;
 };
@@ -21,19 +26,56 @@ LogState& state() {
   return s;
 }
 
-}  // namespace
-
-void log(std::string_view line) {
+void write(std::string_view line, bool terminal) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
-  if (s.to_stderr) {
+  if (terminal && s.to_stderr && s.diverted == 0) {
     std::cerr << line << '\n';
   }
   if (s.file.is_open()) {
     s.file << line << '\n';
     s.file.flush();
   }
+}
+
+}  // namespace
+
+void log(std::string_view line) {
+  write(line, true);
+}
+
+void log_detail(std::string_view line) {
+  write(line, false);
+}
+
+StderrToLogFile::StderrToLogFile() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  std::cerr.flush();
+  std::fflush(stderr);
+  const int target = s.file_path.empty() ? ::open("/dev/null", O_WRONLY | O_CLOEXEC)
+                                         : ::open(s.file_path.c_str(),
+                                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (target < 0) return;
+  saved_ = ::dup(STDERR_FILENO);
+  if (saved_ >= 0 && ::dup2(target, STDERR_FILENO) < 0) {
+    ::close(saved_);
+    saved_ = -1;
+  }
+  ::close(target);
+  if (saved_ >= 0) ++s.diverted;
+}
+
+StderrToLogFile::~StderrToLogFile() {
+  if (saved_ < 0) return;
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  std::cerr.flush();
+  std::fflush(stderr);
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+  --s.diverted;
 }
 
 void LogSinks::set_stderr(bool on) {
@@ -45,6 +87,7 @@ void LogSinks::set_file(const std::filesystem::path& file) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
+  s.file_path = file;
   if (!file.empty()) s.file.open(file, std::ios::app);
 }
 

@@ -12,6 +12,26 @@ namespace engine {
 
 void log(std::string_view line);
 
+// A line for the log file and the in-memory capture only, never the terminal: details the
+// player cannot act on (a library's own error text behind a short line that was logged).
+void log_detail(std::string_view line);
+
+// While one is alive, whatever the process writes to its standard error on its own (C
+// libraries that print as they probe: ALSA's card search, Wayland's runtime-dir warning)
+// goes to the log file instead, or nowhere while no file is open. Meant to wrap a few
+// library calls on the main thread; log() lines written meanwhile reach the file only, so
+// log what the player should read after it ends.
+class StderrToLogFile {
+ public:
+  StderrToLogFile();
+  ~StderrToLogFile();
+  StderrToLogFile(const StderrToLogFile&) = delete;
+  StderrToLogFile& operator=(const StderrToLogFile&) = delete;
+
+ private:
+  int saved_ = -1;  // the terminal's stderr, restored at the end
+};
+
 // Controls where log lines go. All of it is main-thread only except log() itself,
 // which is safe to call from any thread.
 struct LogSinks {
