@@ -10,6 +10,8 @@ namespace {
 using level_test::LevelScene;
 using state::Exchange;
 
+constexpr int kAlianzaFc = 225;  // "Alianza FC", beside level 205's "Alianza Lima"
+
 struct LayoutCase {
   int level;
   float box;
@@ -57,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, -1, 1, 1, 1, 1, 1, 1},
                    17},
         // "Vasco" / "da" / "Gama"
-        LayoutCase{
-            level_test::kVasco, 180, {190, 0, -190}, {0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, 11}));
+        LayoutCase{level_test::kVasco, 180, {190, 0, -190}, {0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, 11},
+        // "Alianza" / "FC"
+        LayoutCase{kAlianzaFc, 180, {95, -95}, {0, 0, 0, 0, 0, 0, 0, 1, 1}, 9}));
 
 TEST_F(LevelScene, SchalkeHorizontalPositionsAndFixedDigits) {
   open_loaded(level_test::kSchalke);
@@ -153,6 +156,20 @@ TEST_F(LevelScene, RightAnswerInAnyCaseCompletesTheLevel) {
   type("schalke");
   EXPECT_TRUE(driver->expect_log("level completed: True"));
   EXPECT_EQ(Exchange::level_status[level_test::kSchalke], state::kSolved);
+}
+
+// "FC" is two boxes to type like the rest, and the level is solved only with them.
+TEST_F(LevelScene, AlianzaFcIsSolvedWithItsSecondRow) {
+  open_loaded(kAlianzaFc);
+  EXPECT_EQ(box(8), "_");
+  EXPECT_EQ(box(9), "_");
+  type("alianza");
+  EXPECT_FALSE(driver->expect_log("level completed: True"));
+  type("fc");
+  EXPECT_EQ(box(8), "F");
+  EXPECT_EQ(box(9), "C");
+  EXPECT_TRUE(driver->expect_log("level completed: True"));
+  EXPECT_EQ(Exchange::level_status[kAlianzaFc], state::kSolved);
 }
 
 TEST_F(LevelScene, PhysicalKeysTypeAndBackspaceDeletes) {

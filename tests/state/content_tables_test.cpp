@@ -90,6 +90,21 @@ TEST(TeamTable, TellingRows) {
   EXPECT_NE(teams[254][state::kTrophies].find("|||"), std::string::npos);
 }
 
+// Rows whose names were slips: the club's own full name, the name it had at the table's date
+// (mid-2017), and a short name players tell apart from "Alianza Lima".
+TEST(TeamTable, MendedNames) {
+  const auto& teams = state::Team::teams;
+  EXPECT_EQ(teams[56][state::kFullName], "Club Sportivo Cienciano");
+  EXPECT_EQ(teams[182][state::kShortName], "Bari");
+  EXPECT_EQ(teams[182][state::kFullName], "Football Club Bari 1908");
+  EXPECT_EQ(teams[204][state::kShortName], "Alianza Lima");
+  EXPECT_EQ(teams[225][state::kShortName], "Alianza FC");
+  EXPECT_EQ(teams[225][state::kFullName], "Alianza Fútbol Club");
+  EXPECT_EQ(state::build_text_rows(teams[225][state::kShortName]),
+            (std::vector<std::string>{"Alianza", "FC"}));
+  EXPECT_EQ(state::slots_used(state::build_text_rows(teams[225][state::kShortName])), 9);
+}
+
 // Figures of the shipped data that the layout and screens were sized for; printed so a
 // content change shows them, and the ones the layout depends on checked.
 TEST(TeamTable, Figures) {
