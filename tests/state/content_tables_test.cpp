@@ -105,6 +105,38 @@ TEST(TeamTable, MendedNames) {
   EXPECT_EQ(state::slots_used(state::build_text_rows(teams[225][state::kShortName])), 9);
 }
 
+// The national champions players know best carry their league titles and national cups, up
+// to the table's date (the 2016/17 season).
+TEST(TeamTable, NationalTitlesOfTheBestKnownClubs) {
+  struct Titles {
+    std::size_t row;
+    int trophy, count;
+    std::string latest;
+  };
+  const Titles titles[] = {
+      {14, 27, 33, "2013/2014"},  {14, 28, 18, "2009/2010"},  // Ajax
+      {34, 27, 23, "2015/2016"},  {34, 28, 9, "2011/2012"},   // PSV
+      {35, 27, 15, "2016/2017"},  {35, 28, 12, "2015/2016"},  // Feyenoord
+      {27, 34, 48, "2016/2017"},  {27, 35, 37, "2016/2017"},  // Celtic
+      {31, 34, 54, "2010/2011"},  {31, 35, 33, "2008/2009"},  // Rangers
+      {37, 59, 36, "2013/2014"},  {36, 59, 32, "2016/2017"},  // River Plate, Boca Juniors
+      {26, 79, 20, "2014/2015"},  {26, 80, 17, "2015/2016"},  // Galatasaray
+      {122, 79, 19, "2013/2014"}, {122, 80, 6, "2012/2013"},  // Fenerbahce
+      {222, 79, 13, "2016/2017"}, {222, 80, 9, "2010/2011"},  // Besiktas
+      {25, 82, 44, "2016/2017"},  {25, 83, 27, "2014/2015"},  // Olympiacos
+  };
+  const auto& teams = state::Team::teams;
+  for (const auto& t : titles) {
+    const std::string& record = teams[t.row][state::kTrophies];
+    const std::string entry =
+        std::to_string(t.trophy) + "|" + std::to_string(t.count) + "|" + t.latest;
+    const bool first = record.starts_with(entry);
+    EXPECT_TRUE(first || record.find("|||" + entry) != std::string::npos)
+        << "row " << t.row << " (" << teams[t.row][state::kShortName] << ") lacks \"" << entry
+        << "\": " << record;
+  }
+}
+
 // Figures of the shipped data that the layout and screens were sized for; printed so a
 // content change shows them, and the ones the layout depends on checked.
 TEST(TeamTable, Figures) {
