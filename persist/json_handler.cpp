@@ -57,6 +57,7 @@ void JsonHandler::Update() {
   if (saving) {
     saving = false;
     stop_all_routines();
+    unacknowledged_ = true;
     show_waiting(req_);
     start_routine(saveDataToServer());
     return;
@@ -64,18 +65,26 @@ void JsonHandler::Update() {
   if (stop) {
     stop = false;
     stop_all_routines();
+    return;
   }
+  const double now = ctx().time.time;
+  // A new run's clock starts again at 0.
+  if (retry_at_ > now + 60) retry_at_ = now;
+  if (unacknowledged_ && live_ == 0 && now >= retry_at_) start_routine(resend());
 }
 
 void JsonHandler::OnDestroy() {
   stop_all_routines();
+  if (unacknowledged_) keep();
 }
 
 engine::Routine JsonHandler::saveDataToServer() {
+  Live live(live_);
   // An older save still under way goes first; its reply is not read.
   std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
   while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();
   older.reset();
+  const ProgressRecord sent = ProgressRecord::from_exchange();
   auto post =
       ctx().http->post_form(state::Config::current().data_url + "/tessaro/index.php", save_form());
   on_wire_ = post;
@@ -99,6 +108,10 @@ engine::Routine JsonHandler::saveDataToServer() {
     result = reply_ok(reply) ? 1 : -1;
   }
   request = result;
+  if (result == 1)
+    acknowledged(sent);
+  else
+    attempt_failed(ctx().time.time);
   if (result == 1)
     show_success(req_);
   else
