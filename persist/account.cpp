@@ -297,8 +297,7 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
 
   // Progress an earlier run could not deliver: merged with the server's record and sent
   // before the menu opens; the data sync goes on trying if this send fails too.
-  const std::optional<ProgressRecord> base =
-      kept->id == Exchange::id ? kept->base : std::nullopt;
+  const std::optional<ProgressRecord> base = kept->id == Exchange::id ? kept->base : std::nullopt;
   const ProgressRecord merged = merge_records(*loaded, kept->record, base);
   merged.to_exchange();
   if (merged == *loaded) {

@@ -122,7 +122,8 @@ void Account::ask_address_again(int slot, int button_slot) {
 
 void Account::set_button_text(int slot) {
   if (engine::Object* button = find("email_button"))
-    if (engine::Object* t = button->child("Text"); t && t->text) t->text->text = Exchange::text(slot);
+    if (engine::Object* t = button->child("Text"); t && t->text)
+      t->text->text = Exchange::text(slot);
 }
 
 void Account::SubmitEmail() {

@@ -120,5 +120,4 @@ ReadStatus read_file(const std::string& file, off_t max_size, std::vector<std::u
   return ReadStatus::Ok;
 }
 
-
 }  // namespace persist

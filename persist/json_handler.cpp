@@ -98,10 +98,9 @@ engine::Routine JsonHandler::saveDataToServer() {
     // A reply is logged up to 4 KiB: a runaway server must not flood the log file.
     constexpr std::size_t kLoggedBody = 4096;
     const std::string& body = post->body();
-    engine::log(body.size() <= kLoggedBody
-                    ? body
-                    : body.substr(0, kLoggedBody) + "... (" + std::to_string(body.size()) +
-                          " bytes)");
+    engine::log(body.size() <= kLoggedBody ? body
+                                           : body.substr(0, kLoggedBody) + "... (" +
+                                                 std::to_string(body.size()) + " bytes)");
     const auto reply = nlohmann::json::parse(post->body(), nullptr, false);
     engine::log("req_: " + std::to_string(req_));
     // Anything but an object with "error" the string "0" (also unparsable text) fails.

@@ -75,8 +75,7 @@ engine::Routine JsonHandler::resend() {
   while (!post->done()) co_await engine::next_frame();
 
   bool ok = false;
-  if (post->error().empty())
-    ok = reply_ok(nlohmann::json::parse(post->body(), nullptr, false));
+  if (post->error().empty()) ok = reply_ok(nlohmann::json::parse(post->body(), nullptr, false));
   if (ok) {
     engine::log("unsaved progress delivered");
     acknowledged(sent);

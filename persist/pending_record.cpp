@@ -60,11 +60,11 @@ std::optional<PendingRecord> PendingRecord::read() {
 }
 
 bool PendingRecord::write() const {
-  const json j{{"id", id},
-               {"record", record.to_json()},
-               {"base", base ? base->to_json() : json(nullptr)}};
+  const json j{
+      {"id", id}, {"record", record.to_json()}, {"base", base ? base->to_json() : json(nullptr)}};
   const std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
-  const std::string failed = replace_file(path(), std::vector<std::uint8_t>(text.begin(), text.end()));
+  const std::string failed =
+      replace_file(path(), std::vector<std::uint8_t>(text.begin(), text.end()));
   if (!failed.empty()) {
     engine::log("kept progress: could not write the file (" + failed + ")");
     return false;

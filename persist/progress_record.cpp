@@ -121,21 +121,18 @@ std::optional<ProgressRecord> ProgressRecord::from_reply(const json& reply,
 }
 
 json ProgressRecord::to_json() const {
-  return json{{"coins", coins},
-              {"total_coins", total_coins},
-              {"video_ads", videoads_counter},
-              {"remove_ads", remove_ads},
-              {"level_status", level_status},
-              {"level_helps", level_helps},
-              {"level_text", level_text}};
+  return json{
+      {"coins", coins},           {"total_coins", total_coins},   {"video_ads", videoads_counter},
+      {"remove_ads", remove_ads}, {"level_status", level_status}, {"level_helps", level_helps},
+      {"level_text", level_text}};
 }
 
 std::optional<ProgressRecord> ProgressRecord::from_json(const json& j) {
   ProgressRecord r;
   if (!read_members(j, r)) return std::nullopt;
   // Only a whole record: a short one would fill the rest with a new player's defaults.
-  if (j.at("level_status").size() != state::kLevels || j.at("level_helps").size() != state::kLevels ||
-      j.at("level_text").size() != state::kLevels)
+  if (j.at("level_status").size() != state::kLevels ||
+      j.at("level_helps").size() != state::kLevels || j.at("level_text").size() != state::kLevels)
     return std::nullopt;
   return r;
 }

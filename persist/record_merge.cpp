@@ -34,10 +34,10 @@ ProgressRecord merge_records(const ProgressRecord& server, const ProgressRecord&
   out.remove_ads = std::max(server.remove_ads, mine.remove_ads);
 
   if (base) {
-    const std::int64_t earned = std::max<std::int64_t>(
-        0, std::int64_t{mine.total_coins} - base->total_coins);
-    const std::int64_t videos = std::max<std::int64_t>(
-        0, std::int64_t{mine.videoads_counter} - base->videoads_counter);
+    const std::int64_t earned =
+        std::max<std::int64_t>(0, std::int64_t{mine.total_coins} - base->total_coins);
+    const std::int64_t videos =
+        std::max<std::int64_t>(0, std::int64_t{mine.videoads_counter} - base->videoads_counter);
     const std::int64_t balance = std::int64_t{mine.coins} - base->coins;
     out.total_coins = clamp_int(std::int64_t{server.total_coins} + earned, 0, INT32_MAX);
     out.videoads_counter = clamp_int(std::int64_t{server.videoads_counter} + videos, 0, INT32_MAX);
