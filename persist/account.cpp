@@ -86,6 +86,11 @@ std::string index_url(const std::string& base) {
 
 void Account::Awake() {
   state::AccountFlow::Instance = this;
+  if (engine::Object* retry = find("retry_button")) {
+    if (!retry->button) retry->button.emplace();
+    retry->button->RemoveAllListeners();
+    retry->button->AddListener([this] { TryAgain(); });
+  }
   // The record is about to be loaded anew: what was left undelivered is in the kept file.
   JsonHandler::record_loaded(std::nullopt);
 }
@@ -336,6 +341,23 @@ void Account::sign_in_again() {
 void Account::ShowError(int code) {
   engine::log("Error! code: " + std::to_string(code));
   set_text("text_message", Exchange::text(26));
+  // The player can try again (the server may be back) instead of restarting the game.
+  if (engine::Object* retry = find("retry_button")) {
+    if (engine::Object* t = retry->child("Text"); t && t->text) t->text->text = Exchange::text(31);
+    retry->set_scale(1.0f);
+  }
+}
+
+void Account::TryAgain() {
+  if (pending_) return;  // a request is already under way
+  play_click();
+  show("retry_button", false);
+  engine::log("trying again");
+  UpdateProgress(0, 0, 5);
+  if (Exchange::email.empty())
+    OpenEmailBox();
+  else
+    LoadDataFromServer();
 }
 
 }  // namespace persist

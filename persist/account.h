@@ -13,10 +13,10 @@
 // box; the settings stay. A refused address, a registration without the games service's
 // proof, and a code the server voided (too many wrong tries, expired) reopen the e-mail box
 // with the address given before, so the player can ask for a new code. Every other failure
-// ends in the error display (slot 26, "Error! code: N" in the log) and leaves Exchange as
-// it was. A reply that is not a JSON object, or that
-// lacks a usable id and token where one is needed, is handled like a transport failure.
-// Texts go into the "data" field unescaped, so a value holding the pair delimiter or "=>"
+// ends in the error display (slot 26, "Error! code: N" in the log), which leaves Exchange
+// as it was and offers "retry_button" to run the flow again from the login. A reply that is not a
+// JSON object, or that lacks a usable id and token where one is needed, is handled like a transport
+// failure. Texts go into the "data" field unescaped, so a value holding the pair delimiter or "=>"
 // is never sent. Reply log lines leave out the values of "token" and "proof"; no request's
 // "data" is logged.
 //
@@ -66,7 +66,9 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   engine::Routine ZentaraRequest(engine::FormFields form, int request);
   engine::Routine NorvaneRequest(engine::FormFields form, int request);
   void UpdateProgress(int p0, int p1, int p2) override;
+  // The error display: slot 26, and "retry_button" (slot 31) to run the flow again.
   void ShowError(int code);
+  void TryAgain();
   // The account server's address rule (persist/email_rule.h), and nothing that could add
   // pairs to a request.
   static bool IsValidEmail(const std::string& e);

@@ -332,6 +332,23 @@ INSTANTIATE_TEST_SUITE_P(
                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The error display offers "Try again": the flow runs again from the login, and a server
+// that is back gets the player to the menu without a restart.
+TEST_F(LoadingDataTest, TheErrorDisplayTriesAgain) {
+  net().on("account.test").fail("Couldn't connect to server").once();
+  net().on("account.test").reply(R"({"error":"0"})");
+  net().on("data.test").reply(kRecord);
+  start_returning();
+  ASSERT_TRUE(game->run_until([] { return engine::LogSinks::contains("Error! code: 0"); }));
+  EXPECT_EQ(game->label("text_message"), Exchange::text(26));
+  EXPECT_TRUE(game->visible("retry_button"));
+  EXPECT_EQ(game->label("retry_button"), Exchange::text(31));
+  game->tap("retry_button");
+  EXPECT_FALSE(game->visible("retry_button"));
+  ASSERT_TRUE(game->reaches("MainMenu"));
+  EXPECT_EQ(Exchange::coins, 120);
+}
+
 TEST_F(LoadingDataTest, AnExistingAccountLoadsInsteadOfCreating) {
   net().on("account.test").reply(R"({"error":"2","token":"tok-2","id":"12"})");
   net().on("data.test").reply(kRecord);
