@@ -33,7 +33,9 @@ ProgressRecord merge_records(const ProgressRecord& server, const ProgressRecord&
   }
   out.remove_ads = std::max(server.remove_ads, mine.remove_ads);
 
-  if (base) {
+  // A server whose total is below the base's went back in time (restored, reset): what it
+  // holds is no longer what this device grew from.
+  if (base && server.total_coins >= base->total_coins) {
     const std::int64_t earned =
         std::max<std::int64_t>(0, std::int64_t{mine.total_coins} - base->total_coins);
     const std::int64_t videos =

@@ -13,8 +13,8 @@
 //     * total coins and videos: the server's plus what this device earned since `base`;
 //       coins the same way (the server's balance plus this device's gains less its
 //       spending), never below 0 nor above the total. Without a base that belongs to the
-//       server's account (a new account after a reset) the larger total wins, with its
-//       balance;
+//       server's account (a new account after a reset), or when the server's total is
+//       below the base's (it lost data), the larger total wins, with its balance;
 //     * no-ads: on when either side has it.
 #pragma once
 

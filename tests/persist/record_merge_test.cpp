@@ -113,12 +113,19 @@ TEST(RecordMerge, WithoutABaseTheLargerTotalWinsWithItsBalance) {
     r.videoads_counter = 4;
     r.level_status[0] = 2;
   });
-  const ProgressRecord out = merge_records(server, mine, std::nullopt);
-  EXPECT_EQ(out.coins, 300);
-  EXPECT_EQ(out.total_coins, 2000);
-  EXPECT_EQ(out.videoads_counter, 4);
-  EXPECT_EQ(out.level_status[0], 2);
-  EXPECT_EQ(out.level_status[1], 1);
+  // The same when the server went back behind the record this device grew from.
+  const ProgressRecord base = made([](ProgressRecord& r) {
+    r.coins = 250;
+    r.total_coins = 1900;
+  });
+  for (const auto& b : {std::optional<ProgressRecord>(), std::optional<ProgressRecord>(base)}) {
+    const ProgressRecord out = merge_records(server, mine, b);
+    EXPECT_EQ(out.coins, 300);
+    EXPECT_EQ(out.total_coins, 2000);
+    EXPECT_EQ(out.videoads_counter, 4);
+    EXPECT_EQ(out.level_status[0], 2);
+    EXPECT_EQ(out.level_status[1], 1);
+  }
 }
 
 class PendingFile : public ::testing::Test {
