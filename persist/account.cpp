@@ -103,11 +103,15 @@ void Account::OnDestroy() {
 }
 
 void Account::Update() {
+  if (!ctx().input) return;
+  engine::Object* box = find("email_box");
+  if (!box || !box->visible()) return;
   // The physical keyboard's Enter submits the open e-mail box.
-  if (ctx().input && ctx().input->key_down("enter")) {
-    engine::Object* box = find("email_box");
-    if (box && box->visible()) SubmitEmail();
-  }
+  if (ctx().input->key_down("enter")) SubmitEmail();
+  // The back key while a code is asked for goes back to the address (to correct it, or to
+  // have a new code sent).
+  else if (ctx().input->key_down("escape") && placeholder() == "Code")
+    ask_address_again(35);
 }
 
 void Account::LoadDataFromServer() {

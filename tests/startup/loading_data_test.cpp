@@ -496,6 +496,27 @@ TEST_F(EmailBoxTest, RefusedValidationRequestsReopenTheBoxWithTheAddress) {
             "lang=>en|||,|||email=>a@b|||,|||email_verification=>true");
 }
 
+// The back key while a code is asked for goes back to the address, which can be corrected
+// and sent again for a new code.
+TEST_F(EmailBoxTest, TheBackKeyInCodeModeGoesBackToTheAddress) {
+  net().on("account.test").reply(R"({"error":"3"})");
+  open_box();
+  game->submit("mistyped@exmaple.org");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  game->driver->key("escape");
+  game->driver->frames(1);
+  EXPECT_EQ(game->placeholder(), "Email");
+  EXPECT_EQ(game->label("email_text"), Exchange::text(35));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "mistyped@exmaple.org");
+  game->tap("email_input");
+  for (int i = 0; i < 20; ++i) game->driver->key("backspace");
+  ASSERT_EQ(game->obj("email_input")->input_field->text, "");
+  game->submit("typed@example.org");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  EXPECT_EQ(field(net().last("account.test"), "data"),
+            "lang=>en|||,|||email=>typed@example.org|||,|||email_verification=>true");
+}
+
 // A code the server voided (too many wrong tries, expired): "Try again" with the address
 // asks for a new code, and the new code gets the player in.
 TEST_F(EmailBoxTest, AVoidedCodeOffersANewOne) {
