@@ -12,6 +12,9 @@
 #include "persist/account.h"
 #include "persist/file_management.h"
 #include "persist/json_handler.h"
+#include "persist/pending_record.h"
+#include "persist/progress_record.h"
+#include "persist/record_merge.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/google_login.h"
@@ -83,6 +86,13 @@ std::string index_url(const std::string& base) {
 
 void Account::Awake() {
   state::AccountFlow::Instance = this;
+  if (engine::Object* retry = find("retry_button")) {
+    if (!retry->button) retry->button.emplace();
+    retry->button->RemoveAllListeners();
+    retry->button->AddListener([this] { TryAgain(); });
+  }
+  // The record is about to be loaded anew: what was left undelivered is in the kept file.
+  JsonHandler::record_loaded(std::nullopt);
 }
 
 void Account::OnDestroy() {
@@ -93,11 +103,15 @@ void Account::OnDestroy() {
 }
 
 void Account::Update() {
+  if (!ctx().input) return;
+  engine::Object* box = find("email_box");
+  if (!box || !box->visible()) return;
   // The physical keyboard's Enter submits the open e-mail box.
-  if (ctx().input && ctx().input->key_down("enter")) {
-    engine::Object* box = find("email_box");
-    if (box && box->visible()) SubmitEmail();
-  }
+  if (ctx().input->key_down("enter")) SubmitEmail();
+  // The back key while a code is asked for goes back to the address (to correct it, or to
+  // have a new code sent).
+  else if (ctx().input->key_down("escape") && placeholder() == "Code")
+    ask_address_again(35);
 }
 
 void Account::LoadDataFromServer() {
@@ -196,6 +210,8 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
     case 0:
       if (error == "0")
         request_record("load", true);
+      else if (error == "5")
+        sign_in_again();
       else
         ShowError(1);
       break;
@@ -208,6 +224,10 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
           break;
         }
         request_record(error == "0" ? "create" : "load", false);
+      } else if (error == "6") {
+        // No proof from the games service: the address is confirmed by a mailed code.
+        engine::log("registration needs the games service's proof: asking for the address");
+        ask_address_again(35);
       } else {
         ShowError(2);
       }
@@ -216,10 +236,16 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
       if (error == "3") {
         set_text("email_text", Exchange::text(37));
         set_placeholder("Code");
+        set_button_text(36);
         show("loading_data", false);
         show("email_box", true);
+      } else if (error == "4") {
+        // The server refused the address itself: the player may type another.
+        engine::log("the account server refused the address");
+        ask_address_again(39);
       } else {
-        ShowError(3);
+        engine::log("Error! code: 3");
+        ask_address_again(26, 31);
       }
       break;
     case 3:
@@ -232,7 +258,10 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
       } else if (error == "1") {
         code_mode(38);
       } else {
-        ShowError(4);
+        // The code is void (too many wrong tries, expired): "Try again" with the address
+        // asks for a new one.
+        engine::log("Error! code: 4");
+        ask_address_again(38, 31);
       }
       break;
     default:
@@ -260,16 +289,79 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
   const json reply = json::parse(post->body(), nullptr, false);
   // A record that is not applied whole must not open the menu: the first save there would
   // write the defaults over the player's progress on the server.
-  if (reply.is_object() && JsonHandler::loadData(reply)) {
-    state::FadeManager::LoadScene("MainMenu");
-  } else {
+  const auto loaded = reply.is_object()
+                          ? ProgressRecord::from_reply(reply, ProgressRecord::from_exchange())
+                          : std::nullopt;
+  if (!loaded) {
     ShowError(0);
+    co_return;
   }
+  JsonHandler::record_loaded(*loaded);
+  const auto kept = PendingRecord::read();
+  if (!kept) {
+    loaded->to_exchange();
+    state::FadeManager::LoadScene("MainMenu");
+    co_return;
+  }
+
+  // Progress an earlier run could not deliver: merged with the server's record and sent
+  // before the menu opens; the data sync goes on trying if this send fails too.
+  const std::optional<ProgressRecord> base = kept->id == Exchange::id ? kept->base : std::nullopt;
+  const ProgressRecord merged = merge_records(*loaded, kept->record, base);
+  merged.to_exchange();
+  if (merged == *loaded) {
+    PendingRecord::remove();
+    state::FadeManager::LoadScene("MainMenu");
+    co_return;
+  }
+  engine::log("sending the progress kept from an earlier run");
+  JsonHandler::keep_until_acknowledged();
+  set_text("text_message", Exchange::text(13));
+  auto save = ctx().http->post_form(index_url(state::Config::current().data_url), save_form());
+  pending_ = save;
+  while (!save->done()) co_await engine::next_frame();
+  pending_.reset();
+  if (save->error().empty() && reply_ok(json::parse(save->body(), nullptr, false))) {
+    engine::log("kept progress delivered");
+    JsonHandler::acknowledged(merged);
+  } else {
+    engine::log("kept progress not delivered yet: " +
+                (save->error().empty() ? std::string("refused") : save->error()));
+  }
+  state::FadeManager::LoadScene("MainMenu");
+}
+
+void Account::sign_in_again() {
+  engine::log("the stored account was refused: signing in again");
+  Exchange::id = 0;
+  Exchange::token.clear();
+  FileManagement::SaveData();
+  if (Exchange::email.empty())
+    OpenEmailBox();
+  else
+    RegisterUser();
 }
 
 void Account::ShowError(int code) {
   engine::log("Error! code: " + std::to_string(code));
   set_text("text_message", Exchange::text(26));
+  // The player can try again (the server may be back) instead of restarting the game.
+  if (engine::Object* retry = find("retry_button")) {
+    if (engine::Object* t = retry->child("Text"); t && t->text) t->text->text = Exchange::text(31);
+    retry->set_scale(1.0f);
+  }
+}
+
+void Account::TryAgain() {
+  if (pending_) return;  // a request is already under way
+  play_click();
+  show("retry_button", false);
+  engine::log("trying again");
+  UpdateProgress(0, 0, 5);
+  if (Exchange::email.empty())
+    OpenEmailBox();
+  else
+    LoadDataFromServer();
 }
 
 }  // namespace persist

@@ -8,10 +8,15 @@
 //   0 login, 1 registration, 2 registration with validation, 3 validation; then the data
 //   server's "load" or "create". Only one request is in flight at a time: each step starts
 //   the next from its reply, and the e-mail box is hidden while a request runs.
-// Every failure ends in the error display (slot 26, "Error! code: N" in the log) and
-// leaves Exchange as it was; nothing is retried. A reply that is not a JSON object, or that
-// lacks a usable id and token where one is needed, is handled like a transport failure.
-// Texts go into the "data" field unescaped, so a value holding the pair delimiter or "=>"
+// A refused stored account (error "5": the server no longer knows the id and token) is
+// forgotten and the player signs in anew, through the games service's proof or the e-mail
+// box; the settings stay. A refused address, a registration without the games service's
+// proof, and a code the server voided (too many wrong tries, expired) reopen the e-mail box
+// with the address given before, so the player can ask for a new code. Every other failure
+// ends in the error display (slot 26, "Error! code: N" in the log), which leaves Exchange
+// as it was and offers "retry_button" to run the flow again from the login. A reply that is not a
+// JSON object, or that lacks a usable id and token where one is needed, is handled like a transport
+// failure. Texts go into the "data" field unescaped, so a value holding the pair delimiter or "=>"
 // is never sent. Reply log lines leave out the values of "token" and "proof"; no request's
 // "data" is logged.
 //
@@ -61,8 +66,11 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   engine::Routine ZentaraRequest(engine::FormFields form, int request);
   engine::Routine NorvaneRequest(engine::FormFields form, int request);
   void UpdateProgress(int p0, int p1, int p2) override;
+  // The error display: slot 26, and "retry_button" (slot 31) to run the flow again.
   void ShowError(int code);
-  // Exactly one "@", neither first nor last; no double quote, "<", delimiter or "=>".
+  void TryAgain();
+  // The account server's address rule (persist/email_rule.h), and nothing that could add
+  // pairs to a request.
   static bool IsValidEmail(const std::string& e);
   void OpenEmailBox() override;
   void SubmitEmail() override;
@@ -79,6 +87,12 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   std::string typed();
   void play_click();
   void code_mode(int slot);
+  // The e-mail box in e-mail mode again after a refusal, with message `slot`, the button
+  // showing `button_slot` and the address given before in the input.
+  void ask_address_again(int slot, int button_slot = 36);
+  void set_button_text(int slot);
+  // The stored account was refused: forget it (the settings stay) and sign in anew.
+  void sign_in_again();
   // Starts the data server's "load" or "create" (the error display when it cannot be sent).
   void request_record(const std::string& value, bool after_login);
 

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "persist/account.h"
+#include "persist/email_rule.h"
 #include "state/exchange.h"
 
 namespace persist {
@@ -25,11 +26,8 @@ std::string lower_ascii(std::string s) {
 }  // namespace
 
 bool Account::IsValidEmail(const std::string& e) {
-  const auto at = e.find('@');
-  if (at == std::string::npos || e.find('@', at + 1) != std::string::npos) return false;
-  if (at == 0 || at + 1 == e.size()) return false;
-  if (e.find('"') != std::string::npos || e.find('<') != std::string::npos) return false;
-  return data_safe(e);
+  // The account server's own rule: an address it would refuse must not leave the box.
+  return address_acceptable(e) && data_safe(e);
 }
 
 void Account::set_text(const char* name, const std::string& text) {
@@ -105,10 +103,27 @@ void Account::OpenEmailBox() {
   set_text("email_text", Exchange::text(35));
   set_placeholder("Email");
   clear_input();
-  if (engine::Object* button = find("email_button"))
-    if (engine::Object* t = button->child("Text"); t && t->text) t->text->text = Exchange::text(36);
+  set_button_text(36);
   show("loading_data", false);
   show("email_box", true);
+}
+
+void Account::ask_address_again(int slot, int button_slot) {
+  OpenEmailBox();
+  set_text("email_text", Exchange::text(slot));
+  set_button_text(button_slot);
+  // The address the player gave before, ready to be sent again or corrected.
+  engine::Object* input = find("email_input");
+  if (!input || !input->input_field || Exchange::email.empty()) return;
+  input->input_field->text = Exchange::email;
+  if (engine::Object* t = input->child("Text"); t && t->text) t->text->text = Exchange::email;
+  if (engine::Object* ph = input->child("Placeholder")) ph->set_scale(0.0f);
+}
+
+void Account::set_button_text(int slot) {
+  if (engine::Object* button = find("email_button"))
+    if (engine::Object* t = button->child("Text"); t && t->text)
+      t->text->text = Exchange::text(slot);
 }
 
 void Account::SubmitEmail() {

@@ -57,6 +57,7 @@ void JsonHandler::Update() {
   if (saving) {
     saving = false;
     stop_all_routines();
+    unacknowledged_ = true;
     show_waiting(req_);
     start_routine(saveDataToServer());
     return;
@@ -64,18 +65,26 @@ void JsonHandler::Update() {
   if (stop) {
     stop = false;
     stop_all_routines();
+    return;
   }
+  const double now = ctx().time.time;
+  // A new run's clock starts again at 0.
+  if (retry_at_ > now + 60) retry_at_ = now;
+  if (unacknowledged_ && live_ == 0 && now >= retry_at_) start_routine(resend());
 }
 
 void JsonHandler::OnDestroy() {
   stop_all_routines();
+  if (unacknowledged_) keep();
 }
 
 engine::Routine JsonHandler::saveDataToServer() {
+  Live live(live_);
   // An older save still under way goes first; its reply is not read.
   std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
   while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();
   older.reset();
+  const ProgressRecord sent = ProgressRecord::from_exchange();
   auto post =
       ctx().http->post_form(state::Config::current().data_url + "/tessaro/index.php", save_form());
   on_wire_ = post;
@@ -89,16 +98,19 @@ engine::Routine JsonHandler::saveDataToServer() {
     // A reply is logged up to 4 KiB: a runaway server must not flood the log file.
     constexpr std::size_t kLoggedBody = 4096;
     const std::string& body = post->body();
-    engine::log(body.size() <= kLoggedBody
-                    ? body
-                    : body.substr(0, kLoggedBody) + "... (" + std::to_string(body.size()) +
-                          " bytes)");
+    engine::log(body.size() <= kLoggedBody ? body
+                                           : body.substr(0, kLoggedBody) + "... (" +
+                                                 std::to_string(body.size()) + " bytes)");
     const auto reply = nlohmann::json::parse(post->body(), nullptr, false);
     engine::log("req_: " + std::to_string(req_));
     // Anything but an object with "error" the string "0" (also unparsable text) fails.
     result = reply_ok(reply) ? 1 : -1;
   }
   request = result;
+  if (result == 1)
+    acknowledged(sent);
+  else
+    attempt_failed(ctx().time.time);
   if (result == 1)
     show_success(req_);
   else

@@ -3,6 +3,13 @@
 // asks for while it waits and when the reply arrives, and stores the result in the save
 // mailbox. loadData copies a record received from the server into the game state.
 //
+// A change the server has not acknowledged is not dropped: until a save of the record in
+// Exchange is answered "0", the data sync of whatever scene is open sends the record again
+// on its own, quietly (no display, no result in the mailbox), backing off from 1 to 60
+// seconds of game time between tries; from the first failed try, and when a scene closes
+// with the record still unacknowledged, the record is kept in the data directory
+// (persist/pending_record.h) for the next start.
+//
 // Lifetime: one object per scene that saves; its save routine ends with the scene (its
 // reply is then never read). At most one save runs: a newer request abandons the waiting
 // one. An abandoned request is not cut off, though: the server may already be applying
@@ -13,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +28,7 @@
 #include "engine/behaviour.h"
 #include "engine/http.h"
 #include "engine/routine.h"
+#include "persist/progress_record.h"
 #include "state/mailboxes.h"
 
 namespace persist {
@@ -44,7 +53,32 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
 
   engine::Routine saveDataToServer();
 
+  // The run-wide delivery state (json_handler_retry.cpp). The start-up flow has loaded
+  // `server` from the data server (nullopt: is about to load it): nothing is waiting for
+  // delivery but what the kept file holds.
+  static void record_loaded(const std::optional<ProgressRecord>& server);
+  // The record in Exchange is not on the server yet: kept in the data directory and sent
+  // again by the next data sync.
+  static void keep_until_acknowledged();
+  // The server answered "0" to a save of `sent`.
+  static void acknowledged(const ProgressRecord& sent);
+  static bool unacknowledged() { return unacknowledged_; }
+
  private:
+  // A quiet save of the record in Exchange, sent again after a failure.
+  engine::Routine resend();
+  static void attempt_failed(double now);
+  static void keep();
+  // Counts this object's live save routines (a routine's frame holds one).
+  struct Live {
+    explicit Live(int& n) : n_(n) { ++n_; }
+    ~Live() { --n_; }
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+    int& n_;
+  };
+  int live_ = 0;
+
   // The display table of the action codes (json_handler_display.cpp).
   void show_waiting(int code);
   void show_arrival(int code);
@@ -56,6 +90,15 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   // The save request last put on the wire by any scene's data sync, until its transport
   // lets go of it.
   static inline std::weak_ptr<engine::HttpRequest> on_wire_;
+
+  // A change was requested that no "0" has answered yet.
+  static inline bool unacknowledged_ = false;
+  // The record the server last acknowledged or sent us, and the one the kept file holds.
+  static inline std::optional<ProgressRecord> on_server_;
+  static inline std::optional<ProgressRecord> in_file_;
+  // Game time of the next quiet try, and the wait before the one after it.
+  static inline double retry_at_ = 0;
+  static inline double backoff_ = 0;
 };
 
 }  // namespace persist

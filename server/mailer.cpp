@@ -84,19 +84,6 @@ std::size_t read_upload(char* buf, std::size_t size, std::size_t n, void* user) 
 
 }  // namespace
 
-bool sendable_address(const std::string& a) {
-  if (a.empty() || a.size() > 254) return false;
-  const auto at = a.find('@');
-  if (at == std::string::npos || at == 0 || at + 1 == a.size() ||
-      a.find('@', at + 1) != std::string::npos)
-    return false;
-  for (unsigned char c : a)
-    if (c <= 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == ',' ||
-        c == ';')
-      return false;
-  return true;
-}
-
 Mailer::Mailer(std::string smtp_url, std::string smtp_from, std::filesystem::path outbox, Log log)
     : smtp_url_(std::move(smtp_url)),
       smtp_from_(std::move(smtp_from)),

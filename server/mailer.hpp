@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "server/email_rule.hpp"
+
 namespace server {
 
 class Mailer {
@@ -27,9 +29,5 @@ class Mailer {
   std::filesystem::path outbox_;
   Log log_;
 };
-
-// An address the server will put into a mail: one "@" neither first nor last, no white space,
-// control characters, quotes or angle brackets, at most 254 bytes.
-bool sendable_address(const std::string& address);
 
 }  // namespace server

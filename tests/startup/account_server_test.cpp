@@ -93,14 +93,73 @@ TEST_F(AccountServerTest, TheEmailBoxRegistersWithTheMailedCode) {
   EXPECT_FALSE(Game::log_mentions(code));
 }
 
-TEST_F(AccountServerTest, AStoredAccountWithAnUnknownTokenIsRefused) {
-  write_settings(data(), returning_player(3, "not-a-token"));
-  Game game(data(), GamesSetup{}, server.url());
+// The server no longer knows the stored id and token (its database was reset): the game
+// signs the player in again and keeps the settings. With the games service's address it
+// registers with the service's proof; without it, through the e-mail box and a mailed code.
+TEST_F(AccountServerTest, ARefusedStoredAccountSignsInAgainWithTheGamesService) {
+  persist::PlayerData stored = returning_player(3, "not-a-token");
+  stored.audioOn = false;
+  stored.lang = "de";
+  write_settings(data(), stored);
+  Game game(data(), GamesSetup{"email", "back@example.org"}, server.url());
   game.open();
-  ASSERT_TRUE(game.run_until([] { return engine::LogSinks::contains("Error! code: 1"); }));
-  EXPECT_EQ(game.label("text_message"), Exchange::text(26));
-  EXPECT_EQ(Exchange::id, 3);
-  EXPECT_EQ(settings_file(data())->token, "not-a-token");
+  ASSERT_TRUE(game.reaches("MainMenu")) << game.label("text_message");
+  EXPECT_TRUE(game.logged("the stored account was refused: signing in again"));
+  EXPECT_FALSE(game.logged("Error! code: 1"));
+  const auto f = game.file();
+  ASSERT_TRUE(f);
+  EXPECT_GT(f->id, 0);
+  EXPECT_NE(f->token, "not-a-token");
+  EXPECT_EQ(f->token->size(), 64u);
+  EXPECT_EQ(f->email, "back@example.org");
+  EXPECT_EQ(f->lang, "de");
+  EXPECT_FALSE(f->audioOn);
+  EXPECT_EQ(f->npa, "0");
+}
+
+TEST_F(AccountServerTest, ARefusedStoredAccountSignsInAgainThroughTheEmailBox) {
+  write_settings(data(), returning_player(3, "not-a-token"));
+  Game game(data(), GamesSetup{"fail", ""}, server.url());
+  game.open();
+  ASSERT_TRUE(game.run_until([&] { return game.visible("email_box"); }))
+      << game.label("text_message");
+  EXPECT_EQ(game.placeholder(), "Email");
+  EXPECT_EQ(game.obj("email_input")->input_field->text, "back@example.org");
+  EXPECT_EQ(Exchange::id, 0);
+  game.driver->advance(1.1);
+  game.tap("email_button");
+  ASSERT_TRUE(game.run_until([&] { return game.placeholder() == "Code"; }));
+  game.submit(server.last_code());
+  ASSERT_TRUE(game.reaches("MainMenu")) << game.label("text_message");
+  const auto f = game.file();
+  EXPECT_GT(f->id, 0);
+  EXPECT_EQ(f->email, "back@example.org");
+  EXPECT_EQ(f->lang, "en");
+  EXPECT_EQ(f->npa, "0");
+}
+
+// The game applies the server's address rule: an address with a space is refused in the
+// box, which stays open for another try.
+TEST_F(AccountServerTest, AnAddressTheServerWouldRefuseIsRefusedInTheBox) {
+  persist::PlayerData d;
+  d.npa = "1";
+  d.lang = "en";
+  write_settings(data(), d);
+  Game game(data(), GamesSetup{"no-email", ""}, server.url());
+  game.open();
+  ASSERT_TRUE(game.run_until([&] { return game.visible("email_box"); }));
+  game.driver->advance(1.1);
+  for (const char* refused : {"first last@example.org", "a@b,c", "a>b@c"}) {
+    game.submit(refused);
+    game.driver->frames(5);
+    EXPECT_EQ(game.label("email_text"), Exchange::text(39)) << refused;
+    EXPECT_TRUE(game.visible("email_box")) << refused;
+    EXPECT_EQ(game.placeholder(), "Email") << refused;
+  }
+  EXPECT_FALSE(game.logged("Error! code: 3"));
+  game.submit("first.last@example.org");
+  ASSERT_TRUE(game.run_until([&] { return game.placeholder() == "Code"; }));
+  EXPECT_EQ(server.last_code().size(), 6u);
 }
 
 TEST_F(AccountServerTest, AServerThatIsGoneEndsInTheErrorDisplayAndKeepsEverything) {

@@ -284,8 +284,8 @@ TEST_P(FailureTest, EndsInTheErrorDisplayWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, FailureTest,
     ::testing::Values(
-        Failure{"LoginRefused", true,
-                [](ScriptedTransport& n) { n.on("account.test").reply(R"({"error":"5"})"); }, 1},
+        Failure{"LoginRefusedByAFaultyServer", true,
+                [](ScriptedTransport& n) { n.on("account.test").reply(R"({"error":"8"})"); }, 1},
         Failure{
             "LoginUnreachable", true,
             [](ScriptedTransport& n) { n.on("account.test").fail("Couldn't connect to server"); },
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ScriptedTransport& n) { n.on("account.test").reply(R"({"error":0})"); }, 1},
         Failure{"RegistrationRefused", false,
                 [](ScriptedTransport& n) {
-                  n.on("account.test").reply(R"({"error":"6","message":"no proof"})");
+                  n.on("account.test").reply(R"({"error":"8","message":"server fault"})");
                 },
                 2},
         Failure{"RegistrationNotJson", false,
@@ -332,6 +332,23 @@ INSTANTIATE_TEST_SUITE_P(
                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The error display offers "Try again": the flow runs again from the login, and a server
+// that is back gets the player to the menu without a restart.
+TEST_F(LoadingDataTest, TheErrorDisplayTriesAgain) {
+  net().on("account.test").fail("Couldn't connect to server").once();
+  net().on("account.test").reply(R"({"error":"0"})");
+  net().on("data.test").reply(kRecord);
+  start_returning();
+  ASSERT_TRUE(game->run_until([] { return engine::LogSinks::contains("Error! code: 0"); }));
+  EXPECT_EQ(game->label("text_message"), Exchange::text(26));
+  EXPECT_TRUE(game->visible("retry_button"));
+  EXPECT_EQ(game->label("retry_button"), Exchange::text(31));
+  game->tap("retry_button");
+  EXPECT_FALSE(game->visible("retry_button"));
+  ASSERT_TRUE(game->reaches("MainMenu"));
+  EXPECT_EQ(Exchange::coins, 120);
+}
+
 TEST_F(LoadingDataTest, AnExistingAccountLoadsInsteadOfCreating) {
   net().on("account.test").reply(R"({"error":"2","token":"tok-2","id":"12"})");
   net().on("data.test").reply(kRecord);
@@ -342,7 +359,7 @@ TEST_F(LoadingDataTest, AnExistingAccountLoadsInsteadOfCreating) {
 }
 
 TEST_F(LoadingDataTest, AStoredIdWithoutTokenRegistersAndARefusalKeepsTheId) {
-  net().on("account.test").reply(R"({"error":"6","message":"no proof"})");
+  net().on("account.test").reply(R"({"error":"8","message":"server fault"})");
   write_settings(dir.path / "data", returning_player(9, ""));
   start();
   ASSERT_TRUE(game->run_until([] { return engine::LogSinks::contains("Error! code: 2"); }));
@@ -450,24 +467,82 @@ TEST_F(EmailBoxTest, TheValidationPathWithAWrongCodeFirst) {
   EXPECT_FALSE(Game::log_mentions("tok-v"));
 }
 
-TEST_F(EmailBoxTest, RefusedValidationRequestsShowTheirCodes) {
+// A refused registration with validation reopens the box in e-mail mode with the address
+// typed before: slot 39 when the server refused the address itself, slot 26 otherwise.
+TEST_F(EmailBoxTest, RefusedValidationRequestsReopenTheBoxWithTheAddress) {
   net().on("account.test").reply(R"({"error":"4"})").once();
+  net().on("account.test").reply(R"({"error":"8"})").once();
+  net().on("account.test").reply(R"({"error":"3"})").once();
   open_box();
   game->submit("a@b");
+  ASSERT_TRUE(game->run_until([&] { return game->visible("email_box"); }));
+  EXPECT_EQ(game->label("email_text"), Exchange::text(39));
+  EXPECT_EQ(game->placeholder(), "Email");
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "a@b");
+  EXPECT_FALSE(game->visible("loading_data"));
+
+  game->tap("email_button");
   ASSERT_TRUE(game->run_until([] { return engine::LogSinks::contains("Error! code: 3"); }));
-  expect_error(3);
+  ASSERT_TRUE(game->run_until([&] { return game->visible("email_box"); }));
+  EXPECT_EQ(game->label("email_text"), Exchange::text(26));
+  EXPECT_EQ(game->label("email_button"), Exchange::text(31));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "a@b");
+
+  game->tap("email_button");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  EXPECT_EQ(game->label("email_text"), Exchange::text(37));
+  EXPECT_EQ(game->label("email_button"), Exchange::text(36));
+  EXPECT_EQ(field(net().last("account.test"), "data"),
+            "lang=>en|||,|||email=>a@b|||,|||email_verification=>true");
 }
 
-TEST_F(EmailBoxTest, AValidationRefusedOtherwiseShowsCode4) {
+// The back key while a code is asked for goes back to the address, which can be corrected
+// and sent again for a new code.
+TEST_F(EmailBoxTest, TheBackKeyInCodeModeGoesBackToTheAddress) {
+  net().on("account.test").reply(R"({"error":"3"})");
+  open_box();
+  game->submit("mistyped@exmaple.org");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  game->driver->key("escape");
+  game->driver->frames(1);
+  EXPECT_EQ(game->placeholder(), "Email");
+  EXPECT_EQ(game->label("email_text"), Exchange::text(35));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "mistyped@exmaple.org");
+  game->tap("email_input");
+  for (int i = 0; i < 20; ++i) game->driver->key("backspace");
+  ASSERT_EQ(game->obj("email_input")->input_field->text, "");
+  game->submit("typed@example.org");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  EXPECT_EQ(field(net().last("account.test"), "data"),
+            "lang=>en|||,|||email=>typed@example.org|||,|||email_verification=>true");
+}
+
+// A code the server voided (too many wrong tries, expired): "Try again" with the address
+// asks for a new code, and the new code gets the player in.
+TEST_F(EmailBoxTest, AVoidedCodeOffersANewOne) {
   net().on("account.test").reply(R"({"error":"3"})").once();
   net().on("account.test").reply(R"({"error":"7"})").once();
+  net().on("account.test").reply(R"({"error":"3"})").once();
+  net().on("account.test").reply(R"({"error":"0","token":"tok-n","id":31})").once();
+  net().on("data.test").reply(kRecord);
   open_box();
   game->submit("a@b");
   ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
   game->submit("111111");
   ASSERT_TRUE(game->run_until([] { return engine::LogSinks::contains("Error! code: 4"); }));
-  expect_error(4);
+  ASSERT_TRUE(game->run_until([&] { return game->visible("email_box"); }));
+  EXPECT_EQ(game->label("email_text"), Exchange::text(38));
+  EXPECT_EQ(game->placeholder(), "Email");
+  EXPECT_EQ(game->label("email_button"), Exchange::text(31));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "a@b");
   EXPECT_EQ(Exchange::id, 0);
+
+  game->tap("email_button");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  EXPECT_EQ(game->label("email_text"), Exchange::text(37));
+  game->submit("222222");
+  ASSERT_TRUE(game->reaches("MainMenu"));
+  EXPECT_EQ(Exchange::id, 31);
 }
 
 // --- The pieces -------------------------------------------------------------------------
@@ -478,7 +553,7 @@ TEST(IsValidEmail, FollowsTheAddressRules) {
     bool ok;
   };
   for (const Case& c : std::initializer_list<Case>{{"a@b", true},
-                                                   {"first last@host", true},
+                                                   {"first last@host", false},
                                                    {"x@nodot", true},
                                                    {"", false},
                                                    {"@b", false},

@@ -1,0 +1,162 @@
+// A change the data server has not acknowledged is not lost: the data sync sends it again
+// until the server answers "0", keeps it in the data directory when the run ends, and the
+// next start delivers it (merged with what the server holds) before the menu opens. Over
+// real loopback HTTP to the reference server, with the data server behind a fault proxy.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "persist/file_management.h"
+#include "persist/json_handler.h"
+#include "persist/pending_record.h"
+#include "tests/faults/fault_game.h"
+
+namespace faults {
+namespace {
+
+using state::Exchange;
+
+constexpr int L = kSchalke;
+
+class KeptProgress : public FaultGame {
+ protected:
+  void SetUp() override {
+    FaultGame::SetUp();
+    // The account and settings of a returning player, so a start goes straight to login.
+    persist::FileManagement::path.clear();
+    Exchange::email = "player@example.org";
+    Exchange::lang = "en";
+    Exchange::npa = "0";
+    persist::FileManagement::SaveData();
+  }
+  void TearDown() override {
+    FaultGame::TearDown();
+    persist::FileManagement::path.clear();
+  }
+
+  std::filesystem::path kept_file() const { return data_dir / "tessaro.pending"; }
+
+  // Solves level L with the data server unreachable and goes back to level selection.
+  void solve_offline() {
+    open_level(L);
+    ASSERT_TRUE(loaded());
+    data->arm(Fault::Refused);
+    type("schalke");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(Exchange::level_status[L], 2);
+    close_interstitial();
+    ASSERT_TRUE(until([&] { return visible("close_level"); }));
+    tap("close_level");
+    ASSERT_TRUE(reaches("Levels"));
+  }
+  // The player closes the game; a new run starts from its files.
+  void quit() {
+    driver.reset();
+    app.reset();
+    state::reset_exchange();
+  }
+  void start_again() {
+    open("LoadingData");
+    ASSERT_TRUE(reaches("MainMenu"));
+  }
+  // Another device's save of this account: `change` applied to the server's record.
+  void another_device_saves(const std::function<void()>& change) {
+    const auto mine = persist::ProgressRecord::from_exchange();
+    const auto theirs = persist::ProgressRecord::from_reply(record(), persist::ProgressRecord{});
+    ASSERT_TRUE(theirs) << record().dump().substr(0, 200);
+    theirs->to_exchange();
+    change();
+    const auto reply = server->post("user-data", "edit", persist::save_data());
+    ASSERT_EQ(reply.value("error", ""), "0");
+    mine.to_exchange();
+  }
+};
+
+TEST_F(KeptProgress, ALevelSolvedOfflineIsOnTheServerAfterTheNextStart) {
+  solve_offline();
+  const std::string token = Exchange::token;
+  quit();
+  // Kept, private, and without the token.
+  struct stat st {};
+  ASSERT_EQ(::stat(kept_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::ifstream in(kept_file());
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(text.find(token), std::string::npos);
+
+  data->disarm();
+  start_again();
+  EXPECT_TRUE(engine::LogSinks::contains("kept progress delivered"));
+  EXPECT_EQ(Exchange::level_status[L], 2);
+  EXPECT_EQ(Exchange::coins, 100);
+  const auto rec = record();
+  EXPECT_EQ(as_int(rec["level_status"][L]), 2);
+  EXPECT_EQ(as_int(rec["coins"]), 100);
+  EXPECT_EQ(as_int(rec["total_coins"]), 100);
+  EXPECT_FALSE(std::filesystem::exists(kept_file()));
+}
+
+TEST_F(KeptProgress, TheSyncSendsTheChangeAgainUntilTheServerTakesIt) {
+  solve_offline();
+  EXPECT_EQ(as_int(record()["level_status"][L]), 1);
+  // The first quiet try after a second fails and keeps the record.
+  driver->advance(1.5);
+  ASSERT_TRUE(until([&] { return logged_prefix("unsaved progress not delivered"); }));
+  EXPECT_TRUE(std::filesystem::exists(kept_file()));
+  const int tries = data->requests();
+
+  // Play goes on meanwhile; the server comes back and a later try gets through.
+  data->disarm();
+  driver->advance(3);
+  ASSERT_TRUE(until([&] { return engine::LogSinks::contains("unsaved progress delivered"); }));
+  EXPECT_GT(data->requests(), tries);
+  EXPECT_EQ(as_int(record()["level_status"][L]), 2);
+  EXPECT_EQ(as_int(record()["coins"]), 100);
+  EXPECT_FALSE(std::filesystem::exists(kept_file()));
+  EXPECT_FALSE(persist::JsonHandler::unacknowledged());
+}
+
+TEST_F(KeptProgress, AStartThatCannotReachTheServerKeepsTheRecordForTheNext) {
+  solve_offline();
+  quit();
+  open("LoadingData");
+  ASSERT_TRUE(until([] { return engine::LogSinks::contains("Error! code: 0"); }));
+  quit();
+  ASSERT_TRUE(std::filesystem::exists(kept_file()));
+  data->disarm();
+  start_again();
+  EXPECT_EQ(as_int(record()["level_status"][L]), 2);
+}
+
+TEST_F(KeptProgress, ANewerRecordFromAnotherDeviceIsMergedAndNothingEarnedIsLost) {
+  start_again();  // the record this device grew from
+  solve_offline();
+  // Meanwhile, on another device: Juventus solved (+50), 20 coins from a video, 350 spent
+  // on a nation help for level 3.
+  another_device_saves([] {
+    Exchange::level_status[kJuventus] = 2;
+    Exchange::coins += 50 + 20 - 350 + 400;  // 400 more: what the other device had bought
+    Exchange::total_coins += 50 + 20 + 400;
+    Exchange::videoads_counter += 1;
+    Exchange::level_helps[3][0] = 1;
+  });
+  quit();
+  data->disarm();
+  start_again();
+  const auto rec = record();
+  // Both solved levels, the other device's help, and every coin earned on either side.
+  EXPECT_EQ(Exchange::level_status[L], 2);
+  EXPECT_EQ(Exchange::level_status[kJuventus], 2);
+  EXPECT_EQ(Exchange::level_helps[3][0], 1);
+  EXPECT_EQ(Exchange::total_coins, 50 + 50 + 20 + 400 + 50);
+  EXPECT_EQ(Exchange::coins, 50 + 50 + 20 - 350 + 400 + 50);
+  EXPECT_EQ(Exchange::videoads_counter, 1);
+  EXPECT_EQ(as_int(rec["level_status"][L]), 2);
+  EXPECT_EQ(as_int(rec["level_status"][kJuventus]), 2);
+  EXPECT_EQ(as_int(rec["total_coins"]), Exchange::total_coins);
+  EXPECT_EQ(as_int(rec["coins"]), Exchange::coins);
+}
+
+}  // namespace
+}  // namespace faults
