@@ -8,7 +8,9 @@
 
 // Level selection and the team screen.
 #include "play/level_completed.h"
+#include "play/level_look.h"
 #include "play/levels.h"
+#include "play/levels_look.h"
 
 // Main menu and settings; the settings file reached from state/.
 #include "frontend/main_menu.h"
@@ -34,9 +36,11 @@ void register_game(engine::Registry& registry) {
   registry.add_behaviour<frontend::FadeManager>("FadeManager");
   registry.add_behaviour<Demo>("Demo");
   registry.add_behaviour<play::Game>("Game");
+  registry.add_behaviour<play::LevelLook>("LevelLook");
   registry.add_behaviour<persist::JsonHandler>("JsonHandler");
   // Level selection and the team screen.
   registry.add_behaviour<play::Levels>("Levels");
+  registry.add_behaviour<play::LevelsLook>("LevelsLook");
   registry.add_behaviour<play::LevelCompleted>("LevelCompleted");
   // Main menu and settings; screens outside persist/ save the settings file through state/.
   registry.add_behaviour<frontend::MainMenu>("MainMenu");

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# look_screens.sh GAME OUTDIR [LANG...]: under the current X display, plays a first start in
+# each language (default: en de) and writes a screenshot of every screen and dialog into
+# OUTDIR. Without a display it is skipped.
+set -u
+game=$1 out=$2
+shift 2
+langs=("$@")
+[ ${#langs[@]} -gt 0 ] || langs=(en de)
+if [ -z "${DISPLAY:-}" ]; then echo "no display: skipped"; exit 77; fi
+mkdir -p "$out"
+for lang in "${langs[@]}"; do
+  dir=$(mktemp -d)
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_screens.tess" > "$dir/s.tess"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/data" --script "$dir/s.tess" || { rm -rf "$dir"; exit 1; }
+  rm -rf "$dir"
+done
+echo "look_screens: $(ls "$out"/*.png | wc -l) screenshots in $out"
