@@ -1,6 +1,7 @@
 #include "app/scene_registry.h"
 
 #include "app/demo.h"
+#include "frontend/email_look.h"
 #include "frontend/fade_manager.h"
 #include "persist/json_handler.h"
 #include "play/game.h"
@@ -47,6 +48,7 @@ void register_game(engine::Registry& registry) {
   registry.add_behaviour<frontend::Settings>("Settings");
   // Start-up: consent, language, games-service sign-in and the account flow.
   registry.add_behaviour<frontend::LoadingData>("LoadingData");
+  registry.add_behaviour<frontend::EmailLook>("EmailLook");
   registry.add_behaviour<persist::Account>("Account");
   registry.add_behaviour<services::GoogleLogin>("GoogleLogin");
   registry.add_behaviour<services::Analytics>("Analytics");

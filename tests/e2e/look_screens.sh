@@ -13,6 +13,11 @@ for lang in "${langs[@]}"; do
   dir=$(mktemp -d)
   sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_screens.tess" > "$dir/s.tess"
   ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/data" --script "$dir/s.tess" || { rm -rf "$dir"; exit 1; }
+  # The e-mail box: a player the games service signs in without an address.
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_email.tess" > "$dir/e.tess"
+  printf '{"games_mode": "no-email"}\n' > "$dir/no_email.json"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/email" --config "$dir/no_email.json" \
+    --script "$dir/e.tess" || { rm -rf "$dir"; exit 1; }
   rm -rf "$dir"
 done
 echo "look_screens: $(ls "$out"/*.png | wc -l) screenshots in $out"
