@@ -18,6 +18,10 @@ for lang in "${langs[@]}"; do
   printf '{"games_mode": "no-email"}\n' > "$dir/no_email.json"
   ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/email" --config "$dir/no_email.json" \
     --script "$dir/e.tess" || { rm -rf "$dir"; exit 1; }
+  # The update offer: the embedded server knows a newer version.
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_update.tess" > "$dir/u.tess"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/update" --app-version 99.0 \
+    --script "$dir/u.tess" || { rm -rf "$dir"; exit 1; }
   rm -rf "$dir"
 done
 echo "look_screens: $(ls "$out"/*.png | wc -l) screenshots in $out"
