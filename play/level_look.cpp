@@ -61,14 +61,20 @@ int LevelLook::level() const {
   return Exchange::current_level;
 }
 
+engine::Object* LevelLook::obj(const std::string& name) {
+  auto it = objects_.find(name);
+  if (it == objects_.end()) it = objects_.emplace(name, find(name)).first;
+  return it->second;
+}
+
 void LevelLook::Start() {
   coins_before_ = Exchange::coins;
-  if (engine::Object* earn = find("dialog_earn")) {
+  if (engine::Object* earn = obj("dialog_earn")) {
     if (!earn->button) earn->button.emplace();
     earn->button->AddListener([this] { watch_video_instead(); });
   }
-  if (engine::Object* verb = find("apply_verb")) set_text(verb, shop_verb(ShopVerb::Buy));
-  if (engine::Object* panel = find("level_complete")) {
+  if (engine::Object* verb = obj("apply_verb")) set_text(verb, shop_verb(ShopVerb::Buy));
+  if (engine::Object* panel = obj("level_complete")) {
     std::mt19937 rng(15);
     std::uniform_real_distribution<float> u(0, 1);
     const engine::Color palette[] = {{255, 193, 7, 255}, {229, 57, 53, 255},   {30, 136, 229, 255},
@@ -105,7 +111,7 @@ void LevelLook::style_boxes() {
   std::vector<engine::Object*> boxes;
   bool moving = false;
   for (int s = 1; s <= kBoxSlots; ++s) {
-    engine::Object* box = find("sol" + std::to_string(s));
+    engine::Object* box = obj("sol" + std::to_string(s));
     if (!box || box->size.x <= 0 || box->size.y <= 0) continue;
     boxes.push_back(box);
     if (engine::Object* t = box->child("Text"); t && t->offset_min.x != 0) moving = true;
@@ -166,7 +172,7 @@ void LevelLook::style_boxes() {
 void LevelLook::style_helps() {
   const auto& helps = Exchange::level_helps[static_cast<std::size_t>(level())];
   auto price = [this](const char* badge, int value) {
-    engine::Object* b = find(badge);
+    engine::Object* b = obj(badge);
     show(b, value > 0);
     if (b && value > 0) set_text(b->find(std::string(badge) + "_text"), std::to_string(value));
   };
@@ -176,11 +182,11 @@ void LevelLook::style_helps() {
 }
 
 void LevelLook::style_dialog() {
-  engine::Object* dialog = find("dialog");
-  engine::Object* apply = find("apply_help");
-  engine::Object* line = find("dialog_short");
-  engine::Object* earn = find("dialog_earn");
-  engine::Object* no = find("no_help");
+  engine::Object* dialog = obj("dialog");
+  engine::Object* apply = obj("apply_help");
+  engine::Object* line = obj("dialog_short");
+  engine::Object* earn = obj("dialog_earn");
+  engine::Object* no = obj("no_help");
   if (!dialog || !apply) return;
   const bool open = dialog->self_visible() && apply->self_visible();
   // The confirm button is dimmed exactly when the player cannot pay.
@@ -203,7 +209,7 @@ void LevelLook::style_dialog() {
   // The cancel button moves down under the video offer while that is shown, and the card
   // grows with it.
   if (no) no->position.y = poor ? -400.0f : -190.0f;
-  if (engine::Object* card = find("dialog_panel"); card && no) {
+  if (engine::Object* card = obj("dialog_panel"); card && no) {
     const float top = 660, bottom = no->position.y - no->size.y / 2 - 75;
     card->size.y = top - bottom;
     card->position.y = (top + bottom) / 2;
@@ -212,7 +218,7 @@ void LevelLook::style_dialog() {
 
 void LevelLook::watch_video_instead() {
   auto press = [this](const char* name) {
-    engine::Object* o = find(name);
+    engine::Object* o = obj(name);
     if (!o || !o->button) return;
     const auto handlers = o->button->handlers;  // a handler may change the list
     for (const auto& h : handlers) h();
@@ -222,9 +228,9 @@ void LevelLook::watch_video_instead() {
 }
 
 void LevelLook::style_loading() {
-  engine::Object* fill = find("loading_bar_fill");
-  engine::Object* track = find("loading_bar");
-  engine::Object* pct = find("loading_progress");
+  engine::Object* fill = obj("loading_bar_fill");
+  engine::Object* track = obj("loading_bar");
+  engine::Object* pct = obj("loading_progress");
   if (!fill || !track || !pct || !pct->text) return;
   const int value = std::clamp(std::atoi(pct->text->text.c_str()), 0, 100);
   const float w = track->size.x * static_cast<float>(value) / 100.0f;
@@ -234,28 +240,28 @@ void LevelLook::style_loading() {
 }
 
 void LevelLook::style_panel() {
-  engine::Object* overlay = find("background_");
-  engine::Object* level_view = find("level");
+  engine::Object* overlay = obj("background_");
+  engine::Object* level_view = obj("level");
   if (!solved_ || !overlay || !overlay->self_visible()) return;
   const bool shown = level_view && !level_view->self_visible();
   if (!shown) return;
   // The panel stands alone: the level's back, video and sound buttons would only mislead.
-  show(find("top_bar"), false);
+  show(obj("top_bar"), false);
   // The celebration waits while an ad covers the panel.
   for (const char* ad : {"ads_interstitial", "ads_video"})
-    if (engine::Object* o = find(ad); o && o->visible()) return;
+    if (engine::Object* o = obj(ad); o && o->visible()) return;
   panel_time_ = panel_time_ < 0 ? 0 : panel_time_ + frame_time();
 
   const float k = std::min(panel_time_ / kCountUpSeconds, 1.0f);
   const float eased = 1 - (1 - k) * (1 - k);
   const int shown_coins =
       coins_before_ + static_cast<int>(std::lround(eased * (Exchange::coins - coins_before_)));
-  set_text(find("completed_coins_text"), std::to_string(shown_coins));
-  if (engine::Object* pill = find("completed_coins")) {
+  set_text(obj("completed_coins_text"), std::to_string(shown_coins));
+  if (engine::Object* pill = obj("completed_coins")) {
     const float pulse = k < 1 ? 1 + 0.08f * std::sin(k * 3.14159f) : 1;
     pill->set_scale(pulse);
   }
-  if (engine::Object* logo = find("logo_completed")) {
+  if (engine::Object* logo = obj("logo_completed")) {
     const float pop =
         panel_time_ < 0.35f ? 0.85f + 0.15f * std::sin(panel_time_ / 0.35f * 1.5708f) * 1.1f : 1.0f;
     logo->set_scale(std::min(pop, 1.06f));

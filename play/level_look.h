@@ -13,6 +13,9 @@
 
 #include <vector>
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/behaviour.h"
 #include "engine/object.h"
 
@@ -34,6 +37,9 @@ class LevelLook : public engine::Behaviour {
   static constexpr engine::Color kOnColour{255, 255, 255, 255};
 
  private:
+  // Scene objects by name, looked up once: the look runs every frame.
+  engine::Object* obj(const std::string& name);
+  std::unordered_map<std::string, engine::Object*> objects_;
   enum class Box { Empty, Typed, Help, Fixed };
   struct Confetto {
     engine::Object* piece;

@@ -59,9 +59,15 @@ std::string range_of(const LevelGroup& g) {
 
 }  // namespace
 
+engine::Object* LevelsLook::obj(const std::string& name) {
+  auto it = objects_.find(name);
+  if (it == objects_.end()) it = objects_.emplace(name, find(name)).first;
+  return it->second;
+}
+
 void LevelsLook::Start() {
   for (int n = 1; n <= kButtonsPerPage; ++n) {
-    engine::Object* tile = find("level_" + std::to_string(n));
+    engine::Object* tile = obj("level_" + std::to_string(n));
     if (!tile) continue;
     engine::Object& star = add(*tile, "tile_star", {128, -128}, {150, 150});
     star.image = engine::Image{ctx().resources ? ctx().resources->sprite("texture/star") : nullptr,
@@ -73,7 +79,7 @@ void LevelsLook::Start() {
     engine::Object& label = add(part, "tile_progress_text", {0, 0}, {250, 86});
     label.text = engine::Text{"", {62, 39, 35, 255}, 62, engine::Align::Center, true};
   }
-  if (engine::Object* earn = find("unlock_earn")) {
+  if (engine::Object* earn = obj("unlock_earn")) {
     if (!earn->button) earn->button.emplace();
     earn->button->AddListener([] {
       // The video is offered in the main menu; the menu opens its offer from the mailbox.
@@ -81,7 +87,7 @@ void LevelsLook::Start() {
       Exchange::button_clicked = "videoads_button";
     });
   }
-  set_text(find("unlock_verb"), shop_verb(ShopVerb::Unlock));
+  set_text(obj("unlock_verb"), shop_verb(ShopVerb::Unlock));
 }
 
 void LevelsLook::Update() {
@@ -93,7 +99,7 @@ void LevelsLook::Update() {
 void LevelsLook::style_tiles() {
   const int first = Exchange::counter_levels;
   for (int n = 1; n <= kButtonsPerPage; ++n) {
-    engine::Object* tile = find("level_" + std::to_string(n));
+    engine::Object* tile = obj("level_" + std::to_string(n));
     if (!tile || !tile->self_visible()) continue;
     const int i = first + n - 2;
     if (i < 0 || i >= state::kLevels) continue;
@@ -121,7 +127,7 @@ void LevelsLook::style_tiles() {
 }
 
 void LevelsLook::style_group_header() {
-  engine::Object* header = find("group_header");
+  engine::Object* header = obj("group_header");
   if (!header) return;
   const int first = Exchange::counter_levels;
   const LevelGroup* group = nullptr;
@@ -134,13 +140,13 @@ void LevelsLook::style_group_header() {
   }
   show(header, group != nullptr);
   if (!group) return;
-  set_text(find("group_range"), range_of(*group));
-  set_text(find("group_price"), std::to_string(group->price));
+  set_text(obj("group_range"), range_of(*group));
+  set_text(obj("group_price"), std::to_string(group->price));
 }
 
 void LevelsLook::style_dialog() {
-  engine::Object* unlock = find("button_unlock");
-  engine::Object* message = find("message");
+  engine::Object* unlock = obj("button_unlock");
+  engine::Object* message = obj("message");
   if (!unlock || !message) return;
   const bool offer = message->self_visible() && unlock->self_visible();
   const bool poor = offer && unlock->image && unlock->image->color.a < 255;
@@ -148,20 +154,20 @@ void LevelsLook::style_dialog() {
     face->image->color = poor ? engine::Color{176, 190, 197, 255} : engine::Color{46, 125, 50, 255};
   if (engine::Object* verb = unlock->child("unlock_verb"); verb && verb->text)
     verb->text->color = {255, 255, 255, static_cast<std::uint8_t>(poor ? 150 : 255)};
-  engine::Object* line = find("unlock_short");
+  engine::Object* line = obj("unlock_short");
   show(line, poor);
-  show(find("unlock_earn"), poor);
+  show(obj("unlock_earn"), poor);
   if (poor) {
     int needs = 0;
     if (engine::Object* t = unlock->child("text"); t && t->text)
       needs = std::atoi(t->text->text.c_str());
     set_text(line, too_poor_line(Exchange::coins, needs));
   }
-  engine::Object* no = find("button_no");
+  engine::Object* no = obj("button_no");
   if (!no) return;
   no->position.y = poor ? -500.0f : -300.0f;
   // The card ends under its last button.
-  if (engine::Object* card = find("message_panel")) {
+  if (engine::Object* card = obj("message_panel")) {
     const float top = 560, bottom = no->position.y - no->size.y * no->scale.y / 2 - 75;
     card->size.y = top - bottom;
     card->position.y = (top + bottom) / 2;

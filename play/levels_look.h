@@ -10,6 +10,9 @@
 // Lifetime: one per opening of the scene, listed after "Levels" in the layout.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/behaviour.h"
 
 namespace play {
@@ -20,6 +23,9 @@ class LevelsLook : public engine::Behaviour {
   void Update() override;
 
  private:
+  // Scene objects by name, looked up once: the look runs every frame.
+  engine::Object* obj(const std::string& name);
+  std::unordered_map<std::string, engine::Object*> objects_;
   void style_tiles();
   void style_group_header();
   void style_dialog();
