@@ -165,10 +165,10 @@ void LevelsLook::style_dialog() {
   }
   engine::Object* no = obj("button_no");
   if (!no) return;
-  no->position.y = poor ? -500.0f : -300.0f;
+  no->position.y = poor ? -530.0f : -330.0f;
   // The card ends under its last button.
   if (engine::Object* card = obj("message_panel")) {
-    const float top = 560, bottom = no->position.y - no->size.y * no->scale.y / 2 - 75;
+    const float top = 600, bottom = no->position.y - no->size.y * no->scale.y / 2 - 75;
     card->size.y = top - bottom;
     card->position.y = (top + bottom) / 2;
   }
