@@ -111,6 +111,8 @@ void LevelsLook::style_tiles() {
     if (num && num->text) {
       num->position.y = locked ? -128 : 18;
       num->text->font_size = locked ? 80 : 150;
+      // The small number under the lock stays readable on the pale locked tile.
+      if (locked) num->text->color = {23, 51, 42, 255};
     }
     show(tile->child("tile_star"), status == state::kSolved);
     const auto [filled, total] =
