@@ -1,6 +1,7 @@
 #include "app/scene_registry.h"
 
 #include "app/demo.h"
+#include "frontend/email_look.h"
 #include "frontend/fade_manager.h"
 #include "persist/json_handler.h"
 #include "play/game.h"
@@ -8,7 +9,9 @@
 
 // Level selection and the team screen.
 #include "play/level_completed.h"
+#include "play/level_look.h"
 #include "play/levels.h"
+#include "play/levels_look.h"
 
 // Main menu and settings; the settings file reached from state/.
 #include "frontend/main_menu.h"
@@ -34,15 +37,18 @@ void register_game(engine::Registry& registry) {
   registry.add_behaviour<frontend::FadeManager>("FadeManager");
   registry.add_behaviour<Demo>("Demo");
   registry.add_behaviour<play::Game>("Game");
+  registry.add_behaviour<play::LevelLook>("LevelLook");
   registry.add_behaviour<persist::JsonHandler>("JsonHandler");
   // Level selection and the team screen.
   registry.add_behaviour<play::Levels>("Levels");
+  registry.add_behaviour<play::LevelsLook>("LevelsLook");
   registry.add_behaviour<play::LevelCompleted>("LevelCompleted");
   // Main menu and settings; screens outside persist/ save the settings file through state/.
   registry.add_behaviour<frontend::MainMenu>("MainMenu");
   registry.add_behaviour<frontend::Settings>("Settings");
   // Start-up: consent, language, games-service sign-in and the account flow.
   registry.add_behaviour<frontend::LoadingData>("LoadingData");
+  registry.add_behaviour<frontend::EmailLook>("EmailLook");
   registry.add_behaviour<persist::Account>("Account");
   registry.add_behaviour<services::GoogleLogin>("GoogleLogin");
   registry.add_behaviour<services::Analytics>("Analytics");

@@ -12,10 +12,10 @@ using overlay::box;
 using overlay::text;
 
 constexpr engine::Color kInk{38, 50, 56, 255};
-constexpr engine::Color kGrey{144, 164, 174, 255};
-constexpr engine::Color kGold{255, 193, 7, 255};
-constexpr engine::Color kLockedStar{176, 190, 197, 160};
-constexpr engine::Color kGreen{67, 160, 71, 255};
+constexpr engine::Color kGrey{84, 110, 122, 255};
+constexpr engine::Color kLockedIcon{255, 255, 255, 150};
+constexpr engine::Color kLockedInk{96, 110, 118, 255};
+constexpr engine::Color kGreen{46, 125, 50, 255};
 
 constexpr int kLevelSteps[8] = {50, 100, 150, 200, 250, 300, 350, 400};
 constexpr int kVideoSteps[4] = {1, 10, 25, 50};
@@ -45,8 +45,12 @@ AchievementList::AchievementList(engine::Object& root, engine::Resources* resour
         k % 2 == 0 ? engine::Color{236, 239, 241, 255} : engine::Color{245, 247, 248, 255};
     auto& row =
         box(panel, "achievement_row_" + std::to_string(k), {0, y}, {1260, 104}, bg, false, 20);
-    auto& icon = box(row, "icon", {-570, 0}, {76, 76}, kLockedStar, false);
-    if (resources) icon.image->sprite = resources->sprite("texture/star");
+    auto& icon = box(row, "icon", {-570, 0}, {76, 76}, kLockedIcon, false);
+    if (resources) {
+      star_ = resources->sprite("texture/star");
+      lock_ = resources->sprite("texture/lock");
+      icon.image->sprite = lock_;
+    }
     text(row, "title", {-60, 0}, {900, 104}, title(k), 50, kInk, true, engine::Align::Left);
     text(row, "state", {470, 0}, {260, 104}, "", 44, kGrey, false, engine::Align::Right);
     rows_[k] = &row;
@@ -71,7 +75,12 @@ void AchievementList::sync(GamesService& service) {
         service.authenticated() && service.achievement_unlocked(ids[static_cast<std::size_t>(k)]);
     unlocked += done;
     engine::Object& row = *rows_[k];
-    if (auto* icon = row.child("icon")) icon->image->color = done ? kGold : kLockedStar;
+    if (auto* icon = row.child("icon")) {
+      icon->image->color = done ? engine::Color{255, 255, 255, 255} : kLockedIcon;
+      if (star_ && lock_) icon->image->sprite = done ? star_ : lock_;
+    }
+    if (auto* title = row.child("title"); title && title->text)
+      title->text->color = done ? kInk : kLockedInk;
     if (auto* state = row.child("state"); state && state->text) {
       state->text->text = done ? "Unlocked" : "Locked";
       state->text->color = done ? kGreen : kGrey;

@@ -11,6 +11,7 @@
 // sync() once per frame. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/object.h"
@@ -39,6 +40,8 @@ class AchievementList {
   engine::Object* count_ = nullptr;
   engine::Object* rows_[17] = {};
   GamesService* service_ = nullptr;
+  // A reached achievement shows the gold star, one still to reach a grey lock.
+  std::shared_ptr<engine::Sprite> star_, lock_;
 };
 
 }  // namespace services

@@ -1,0 +1,17 @@
+// The few words of the shop buttons and of the "not enough coins" line, in the five UI
+// languages: the verb on a confirm button ("Buy · 350", "Unlock · 1000") and the line that
+// tells a player what a help or an unlock costs against what they have.
+#pragma once
+
+#include <string>
+
+namespace play {
+
+enum class ShopVerb { Buy, Unlock };
+
+// "Buy ·" in the chosen language (state::Exchange::lang; English when none is chosen).
+std::string shop_verb(ShopVerb verb);
+// "You have 50 · needs 350" in the chosen language.
+std::string too_poor_line(int have, int needs);
+
+}  // namespace play

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# look_screens.sh GAME OUTDIR [LANG...]: under the current X display, plays a first start in
+# each language (default: en de) and writes a screenshot of every screen and dialog into
+# OUTDIR. Without a display it is skipped.
+set -u
+game=$1 out=$2
+shift 2
+langs=("$@")
+[ ${#langs[@]} -gt 0 ] || langs=(en de)
+if [ -z "${DISPLAY:-}" ]; then echo "no display: skipped"; exit 77; fi
+mkdir -p "$out"
+for lang in "${langs[@]}"; do
+  dir=$(mktemp -d)
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_screens.tess" > "$dir/s.tess"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/data" --script "$dir/s.tess" || { rm -rf "$dir"; exit 1; }
+  # The e-mail box: a player the games service signs in without an address.
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_email.tess" > "$dir/e.tess"
+  printf '{"games_mode": "no-email"}\n' > "$dir/no_email.json"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/email" --config "$dir/no_email.json" \
+    --script "$dir/e.tess" || { rm -rf "$dir"; exit 1; }
+  # The update offer: the embedded server knows a newer version.
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_update.tess" > "$dir/u.tess"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/update" --app-version 99.0 \
+    --script "$dir/u.tess" || { rm -rf "$dir"; exit 1; }
+  rm -rf "$dir"
+done
+echo "look_screens: $(ls "$out"/*.png | wc -l) screenshots in $out"
