@@ -12,7 +12,7 @@ Rgba rgb8(int r, int g, int b, int a = 255);
 Rgba mix(Rgba a, Rgba b, float t);
 Rgba darker(Rgba c, float amount);
 Rgba lighter(Rgba c, float amount);
-float luminance(Rgba c);  // perceived brightness, 0..1
+float luminance(Rgba c);         // perceived brightness, 0..1
 float distance(Rgba a, Rgba b);  // RGB distance, 0..sqrt(3)
 
 }  // namespace tools

@@ -216,27 +216,27 @@ Rgba contrasting(const std::vector<Rgba>& choices, Rgba bg, Rgba fallback) {
   return best;
 }
 
-std::string colour_key(const std::vector<Rgba>& colours) {
-  std::vector<int> q;
-  for (const Rgba& c : colours)
-    q.push_back(static_cast<int>(c.r * 7.99f) * 64 + static_cast<int>(c.g * 7.99f) * 8 +
-                static_cast<int>(c.b * 7.99f));
-  std::sort(q.begin(), q.end());
-  q.erase(std::unique(q.begin(), q.end()), q.end());
-  std::string key;
-  for (int v : q) key += std::to_string(v) + ",";
+// Clubs of the same set of colours, in any order, form a group whose designs must differ.
+std::vector<std::array<float, 3>> colour_key(const std::vector<Rgba>& colours) {
+  std::vector<std::array<float, 3>> key;
+  for (const Rgba& c : colours) key.push_back({c.r, c.g, c.b});
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
   return key;
 }
 
 // Picks the option used least in the group, then least overall, ties broken by the row's order.
+// Options in `taken` are passed over while any other is left.
 template <int N>
-int least_used(const std::array<int, N>& in_group, const std::array<int, N>& overall, Rng& rng) {
+int least_used(const std::array<int, N>& in_group, const std::array<int, N>& overall, Rng& rng,
+               const std::array<bool, N>& taken = {}) {
   std::array<int, N> order;
   for (int i = 0; i < N; ++i) order[i] = i;
   for (int i = N - 1; i > 0; --i) std::swap(order[i], order[rng.below(i + 1)]);
   int best = order[0];
+  auto rank = [&](int i) { return std::make_tuple(taken[i], in_group[i], overall[i]); };
   for (int i : order)
-    if (std::tie(in_group[i], overall[i]) < std::tie(in_group[best], overall[best])) best = i;
+    if (rank(i) < rank(best)) best = i;
   return best;
 }
 
@@ -270,8 +270,10 @@ std::vector<CrestDesign> plan_crests(const std::vector<TsvRow>& teams, int count
     std::array<int, kEmblems> emblems{};
     std::array<int, kPatterns> patterns{};
     std::array<int, kShapes> shapes{};
+    std::array<std::array<bool, kPatterns>, kEmblems> pairs{};   // emblem and pattern used
+    std::array<std::array<bool, kShapes>, kPatterns> layouts{};  // pattern and shape used
   };
-  std::map<std::string, Group> groups;  // clubs of the same colours
+  std::map<std::vector<std::array<float, 3>>, Group> groups;
   Group overall;
   std::vector<CrestDesign> out;
   for (int i = 0; i < count; ++i) {
@@ -289,14 +291,20 @@ std::vector<CrestDesign> plan_crests(const std::vector<TsvRow>& teams, int count
     }
     Group& g = groups[colour_key(d.in.colours)];
     d.emblem = static_cast<Emblem>(least_used<kEmblems>(g.emblems, overall.emblems, rng));
-    d.pattern = static_cast<Pattern>(least_used<kPatterns>(g.patterns, overall.patterns, rng));
-    d.shape = static_cast<Shape>(least_used<kShapes>(g.shapes, overall.shapes, rng));
+    d.pattern = static_cast<Pattern>(least_used<kPatterns>(g.patterns, overall.patterns, rng,
+                                                           g.pairs[static_cast<int>(d.emblem)]));
+    g.pairs[static_cast<int>(d.emblem)][static_cast<int>(d.pattern)] = true;
+    // Small crests are told apart by shape and pattern before the emblem: a group repeats
+    // neither pair while it can.
+    d.shape = static_cast<Shape>(
+        least_used<kShapes>(g.shapes, overall.shapes, rng, g.layouts[static_cast<int>(d.pattern)]));
+    g.layouts[static_cast<int>(d.pattern)][static_cast<int>(d.shape)] = true;
     for (Group* x : {&g, &overall}) {
       ++x->emblems[static_cast<int>(d.emblem)];
       ++x->patterns[static_cast<int>(d.pattern)];
       ++x->shapes[static_cast<int>(d.shape)];
     }
-    d.stripes = 3 + 2 * rng.below(3);  // 3, 5 or 7
+    d.stripes = 5 + 2 * rng.below(2);  // 5 or 7
     if (d.pattern == Pattern::kPinstripes) d.stripes += 4;
     d.roundel = rng.chance(35);
     d.chief = (d.in.colours.size() > 2 && d.pattern != Pattern::kSash) || rng.chance(20);
@@ -428,15 +436,19 @@ Surface draw_crest(const CrestDesign& d, int size) {
     Rgba body = kWhite;
     float best = -1;
     for (const Rgba& c : light) {
-      const float score = std::min(distance(c, c0), distance(c, c1)) + (d.gold_line && c.b < 0.4f
-                                                                             ? 0.15f
-                                                                             : 0.0f);
+      const float score =
+          std::min(distance(c, c0), distance(c, c1)) + (d.gold_line && c.b < 0.4f ? 0.15f : 0.0f);
       if (score > best) best = score, body = c;
     }
     (void)field;
     ink.body = body;
     ink.outline = luminance(rim) < 0.35f ? rim : kInk;
     ink.detail = ink.outline;
+  }
+  if (d.emblem == Emblem::kBall) {  // a ball is white with dark patches, whatever the club
+    ink.body = kWhite;
+    ink.detail = kInk;
+    if (d.roundel) ink.outline = kInk, ink.outline_width = 0.05;
   }
   cairo_save(cr);
   cairo_translate(cr, 0.5, cy);

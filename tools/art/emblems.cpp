@@ -180,8 +180,8 @@ void castle(Pen& p) {
   merlons(cr, -0.3, 0.3, -0.8, 0.2, 3);
   p.fill();
   arch(cr, -0.2, 0.2, 0.35, 0.9);
-  for (double x : {-0.77, 0.77, 0.0}) rect(cr, x - 0.06, x == 0 ? -0.5 : -0.25, x + 0.06,
-                                           x == 0 ? -0.2 : 0.05);
+  for (double x : {-0.77, 0.77, 0.0})
+    rect(cr, x - 0.06, x == 0 ? -0.5 : -0.25, x + 0.06, x == 0 ? -0.2 : 0.05);
   p.detail_fill();
 }
 
@@ -487,7 +487,11 @@ void mountains(Pen& p) {
   cairo_t* cr = p.cr();
   poly(cr, {{-1.0, 0.75}, {-0.35, -0.75}, {0.02, 0.05}, {0.38, -0.35}, {1.0, 0.75}});
   p.fill();
-  poly(cr, {{-0.35, -0.75}, {-0.16, -0.32}, {-0.28, -0.4}, {-0.36, -0.26}, {-0.46, -0.42},
+  poly(cr, {{-0.35, -0.75},
+            {-0.16, -0.32},
+            {-0.28, -0.4},
+            {-0.36, -0.26},
+            {-0.46, -0.42},
             {-0.54, -0.32}});
   poly(cr, {{0.38, -0.35}, {0.56, -0.06}, {0.46, -0.1}, {0.38, -0.0}, {0.3, -0.12}, {0.22, -0.17}});
   p.detail_fill();
@@ -531,28 +535,50 @@ void trident(Pen& p) {
 
 void shape(Pen& p, Emblem e) {
   switch (e) {
-    case Emblem::kBall: return ball(p);
-    case Emblem::kStar: return star(p);
-    case Emblem::kTower: return tower(p);
-    case Emblem::kCastle: return castle(p);
-    case Emblem::kCrown: return crown(p);
-    case Emblem::kEagle: return eagle(p);
-    case Emblem::kLion: return lion(p);
-    case Emblem::kAnchor: return anchor(p);
-    case Emblem::kBolt: return bolt(p);
-    case Emblem::kFleur: return fleur(p);
-    case Emblem::kKey: return key(p);
-    case Emblem::kTree: return tree(p);
-    case Emblem::kShip: return ship(p);
-    case Emblem::kBull: return bull(p);
-    case Emblem::kSun: return sun(p);
-    case Emblem::kCrescent: return crescent(p);
-    case Emblem::kCog: return cog(p);
-    case Emblem::kCross: return cross(p);
-    case Emblem::kMountains: return mountains(p);
-    case Emblem::kFlame: return flame(p);
-    case Emblem::kTrident: return trident(p);
-    case Emblem::kCount: break;
+    case Emblem::kBall:
+      return ball(p);
+    case Emblem::kStar:
+      return star(p);
+    case Emblem::kTower:
+      return tower(p);
+    case Emblem::kCastle:
+      return castle(p);
+    case Emblem::kCrown:
+      return crown(p);
+    case Emblem::kEagle:
+      return eagle(p);
+    case Emblem::kLion:
+      return lion(p);
+    case Emblem::kAnchor:
+      return anchor(p);
+    case Emblem::kBolt:
+      return bolt(p);
+    case Emblem::kFleur:
+      return fleur(p);
+    case Emblem::kKey:
+      return key(p);
+    case Emblem::kTree:
+      return tree(p);
+    case Emblem::kShip:
+      return ship(p);
+    case Emblem::kBull:
+      return bull(p);
+    case Emblem::kSun:
+      return sun(p);
+    case Emblem::kCrescent:
+      return crescent(p);
+    case Emblem::kCog:
+      return cog(p);
+    case Emblem::kCross:
+      return cross(p);
+    case Emblem::kMountains:
+      return mountains(p);
+    case Emblem::kFlame:
+      return flame(p);
+    case Emblem::kTrident:
+      return trident(p);
+    case Emblem::kCount:
+      break;
   }
 }
 

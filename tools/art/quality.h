@@ -13,14 +13,16 @@ constexpr int kThumbSize = 128;  // "loghi/<i>": the level grid shows crests at 
 
 struct QualityStep {
   float blur;  // Gaussian sigma, pixels at kStepSize
-  int cell;    // mosaic cell, pixels at kStepSize
+  int cell;    // mosaic cell, pixels at kStepSize (the grid is centred)
 };
 
 // Folders 1, 2, 3 (index 0 unused: folder 0 is the full crest itself).
-constexpr QualityStep kQualitySteps[4] = {{0, 1}, {1.2f, 4}, {3.5f, 10}, {9.0f, 32}};
+constexpr QualityStep kQualitySteps[4] = {{0, 1}, {1.2f, 6}, {2.5f, 12}, {12.0f, 32}};
 
-// Folder `folder` (1..3) from the full crest.
-Surface quality_step(const Surface& full, int folder);
+// The full crest at kStepSize, the common start of the three folders.
+Surface step_base(const Surface& full);
+// Folder `folder` (1..3) from the step base.
+Surface quality_step(const Surface& base, int folder);
 
 // The pre-scaled level-grid sprite.
 Surface thumbnail(const Surface& full);

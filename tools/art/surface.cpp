@@ -8,16 +8,26 @@
 namespace tools {
 
 Surface::Surface(int w, int h)
-    : w_(w), h_(h), s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {}
+    : w_(w), h_(h), s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {
+  cairo_surface_flush(s_);
+  data_ = cairo_image_surface_get_data(s_);
+  stride_ = cairo_image_surface_get_stride(s_);
+}
 
 Surface::Surface(Surface&& o) noexcept
-    : w_(std::exchange(o.w_, 0)), h_(std::exchange(o.h_, 0)), s_(std::exchange(o.s_, nullptr)) {}
+    : w_(std::exchange(o.w_, 0)),
+      h_(std::exchange(o.h_, 0)),
+      stride_(std::exchange(o.stride_, 0)),
+      data_(std::exchange(o.data_, nullptr)),
+      s_(std::exchange(o.s_, nullptr)) {}
 
 Surface& Surface::operator=(Surface&& o) noexcept {
   if (this != &o) {
     if (s_) cairo_surface_destroy(s_);
     w_ = std::exchange(o.w_, 0);
     h_ = std::exchange(o.h_, 0);
+    stride_ = std::exchange(o.stride_, 0);
+    data_ = std::exchange(o.data_, nullptr);
     s_ = std::exchange(o.s_, nullptr);
   }
   return *this;
@@ -27,38 +37,14 @@ Surface::~Surface() {
   if (s_) cairo_surface_destroy(s_);
 }
 
-uint32_t* Surface::row(int y) {
-  cairo_surface_flush(s_);
-  cairo_surface_mark_dirty(s_);
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s_) +
-                                     static_cast<size_t>(y) * cairo_image_surface_get_stride(s_));
-}
-
-const uint32_t* Surface::row(int y) const {
-  cairo_surface_flush(s_);
-  return reinterpret_cast<const uint32_t*>(
-      cairo_image_surface_get_data(s_) +
-      static_cast<size_t>(y) * cairo_image_surface_get_stride(s_));
-}
-
 Surface Surface::copy() const {
   Surface out(w_, h_);
   for (int y = 0; y < h_; ++y) std::copy_n(row(y), w_, out.row(y));
   return out;
 }
 
-void Surface::rgba8(int x, int y, uint8_t out[4]) const {
-  const uint32_t p = row(y)[x];
-  const unsigned a = p >> 24;
-  for (int k = 0; k < 3; ++k) {
-    const unsigned c = (p >> (16 - 8 * k)) & 0xff;
-    out[k] = static_cast<uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
-  }
-  out[3] = static_cast<uint8_t>(a);
-}
-
 bool Surface::write_png(const std::string& path) const {
-  cairo_surface_flush(s_);
+  cairo_surface_mark_dirty(s_);
   return cairo_surface_write_to_png(s_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -77,7 +63,8 @@ Planes to_planes(const Surface& s) {
     const uint32_t* r = s.row(y);
     for (int x = 0; x < p.w; ++x)
       for (int k = 0; k < 4; ++k)
-        p.c[k][static_cast<size_t>(y) * p.w + x] = static_cast<float>((r[x] >> (24 - 8 * k)) & 0xff);
+        p.c[k][static_cast<size_t>(y) * p.w + x] =
+            static_cast<float>((r[x] >> (24 - 8 * k)) & 0xff);
   }
   return p;
 }
@@ -121,14 +108,21 @@ void box_pass(std::vector<float>& v, int w, int h, int r, bool rows) {
 
 void blur(Surface& s, float sigma) {
   if (sigma <= 0) return;
-  // Three box passes of this radius approximate the Gaussian (variance 3 * r(r+1) / 3).
-  const int r = std::max(1, static_cast<int>(std::lround(std::sqrt(sigma * sigma + 0.25f) - 0.5f)));
+  // Three box passes whose widths are chosen so their variances add up to sigma squared.
+  const double ideal = std::sqrt(12.0 * sigma * sigma / 3 + 1);
+  int wl = static_cast<int>(std::floor(ideal));
+  if (wl % 2 == 0) --wl;
+  const int m = static_cast<int>(
+      std::lround((12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4)));
   Planes p = to_planes(s);
-  for (auto& c : p.c)
-    for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
+    const int r = ((pass < m ? wl : wl + 2) - 1) / 2;
+    if (r < 1) continue;
+    for (auto& c : p.c) {
       box_pass(c, p.w, p.h, r, true);
       box_pass(c, p.w, p.h, r, false);
     }
+  }
   from_planes(p, s);
 }
 
@@ -156,42 +150,44 @@ void mosaic(Surface& s, int cell) {
   from_planes(p, s);
 }
 
-Surface resample(const Surface& src, int w, int h) {
-  const Planes in = to_planes(src);
-  // Weights of source pixels [i, i+1) for each target pixel [j, j+1) scaled to source units.
-  auto weights = [](int n_in, int n_out) {
-    std::vector<std::vector<std::pair<int, float>>> ws(n_out);
-    const double k = static_cast<double>(n_in) / n_out;
-    for (int j = 0; j < n_out; ++j) {
-      const double a = j * k, b = (j + 1) * k;
-      for (int i = static_cast<int>(a); i < n_in && i < b; ++i) {
-        const double overlap = std::min<double>(b, i + 1) - std::max<double>(a, i);
-        if (overlap > 0) ws[j].push_back({i, static_cast<float>(overlap / k)});
+Surface downscale(const Surface& src, int factor) {
+  const int w = src.width() / factor, h = src.height() / factor;
+  Surface out(w, h);
+  const uint32_t n = static_cast<uint32_t>(factor * factor);
+  std::vector<uint32_t> sum(static_cast<size_t>(w) * 4);
+  for (int y = 0; y < h; ++y) {
+    std::fill(sum.begin(), sum.end(), 0);
+    for (int dy = 0; dy < factor; ++dy) {
+      const uint32_t* r = src.row(y * factor + dy);
+      for (int x = 0; x < w; ++x) {
+        uint32_t* acc = &sum[static_cast<size_t>(x) * 4];
+        for (int dx = 0; dx < factor; ++dx) {
+          const uint32_t p = r[x * factor + dx];
+          acc[0] += p >> 24;
+          acc[1] += (p >> 16) & 0xff;
+          acc[2] += (p >> 8) & 0xff;
+          acc[3] += p & 0xff;
+        }
       }
     }
-    return ws;
-  };
-  const auto wx = weights(in.w, w), wy = weights(in.h, h);
-  Planes mid{w, in.h, {}}, out{w, h, {}};
-  for (int k = 0; k < 4; ++k) {
-    mid.c[k].assign(static_cast<size_t>(w) * in.h, 0);
-    out.c[k].assign(static_cast<size_t>(w) * h, 0);
-    for (int y = 0; y < in.h; ++y)
-      for (int x = 0; x < w; ++x) {
-        float sum = 0;
-        for (const auto& [i, wt] : wx[x]) sum += in.c[k][static_cast<size_t>(y) * in.w + i] * wt;
-        mid.c[k][static_cast<size_t>(y) * w + x] = sum;
-      }
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        float sum = 0;
-        for (const auto& [i, wt] : wy[y]) sum += mid.c[k][static_cast<size_t>(i) * w + x] * wt;
-        out.c[k][static_cast<size_t>(y) * w + x] = sum;
-      }
+    uint32_t* o = out.row(y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t* acc = &sum[static_cast<size_t>(x) * 4];
+      o[x] = ((acc[0] + n / 2) / n) << 24 | ((acc[1] + n / 2) / n) << 16 |
+             ((acc[2] + n / 2) / n) << 8 | ((acc[3] + n / 2) / n);
+    }
   }
-  Surface s(w, h);
-  from_planes(out, s);
-  return s;
+  return out;
+}
+
+Surface upscale_nearest(const Surface& src, int factor) {
+  Surface out(src.width() * factor, src.height() * factor);
+  for (int y = 0; y < out.height(); ++y) {
+    const uint32_t* r = src.row(y / factor);
+    uint32_t* o = out.row(y);
+    for (int x = 0; x < out.width(); ++x) o[x] = r[x / factor];
+  }
+  return out;
 }
 
 }  // namespace tools

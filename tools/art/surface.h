@@ -1,5 +1,5 @@
 // An owned Cairo image surface (ARGB32, premultiplied) for the build-time art, with the pixel
-// operations Cairo itself lacks: Gaussian blur, mosaic, area-averaging resampling, and PNG
+// operations Cairo itself lacks: Gaussian blur, mosaic, box-filter downscaling, and PNG
 // output through Cairo. Move-only; one object per thread, separate objects on separate threads.
 #pragma once
 
@@ -23,31 +23,42 @@ class Surface {
   int width() const { return w_; }
   int height() const { return h_; }
   cairo_surface_t* get() const { return s_; }
-  // Premultiplied native-endian 0xAARRGGBB pixels; flush/mark_dirty are handled here.
-  uint32_t* row(int y);
-  const uint32_t* row(int y) const;
+  // Premultiplied native-endian 0xAARRGGBB pixels. Valid between drawing contexts: a Context
+  // tells Cairo about direct changes when it opens and flushes its drawing when it closes.
+  uint32_t* row(int y) {
+    return reinterpret_cast<uint32_t*>(data_ + static_cast<size_t>(y) * stride_);
+  }
+  const uint32_t* row(int y) const {
+    return reinterpret_cast<const uint32_t*>(data_ + static_cast<size_t>(y) * stride_);
+  }
   uint8_t alpha(int x, int y) const { return static_cast<uint8_t>(row(y)[x] >> 24); }
   Surface copy() const;
-  // Straight RGBA8, row-major (for tests and comparisons).
-  void rgba8(int x, int y, uint8_t out[4]) const;
 
   bool write_png(const std::string& path) const;
 
  private:
-  int w_ = 0, h_ = 0;
+  int w_ = 0, h_ = 0, stride_ = 0;
+  unsigned char* data_ = nullptr;
   cairo_surface_t* s_ = nullptr;
 };
 
 // A drawing context on a surface, destroyed with the object.
 class Context {
  public:
-  explicit Context(Surface& s) : cr_(cairo_create(s.get())) {}
-  ~Context() { cairo_destroy(cr_); }
+  explicit Context(Surface& s) : s_(s.get()) {
+    cairo_surface_mark_dirty(s_);
+    cr_ = cairo_create(s_);
+  }
+  ~Context() {
+    cairo_destroy(cr_);
+    cairo_surface_flush(s_);
+  }
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   operator cairo_t*() const { return cr_; }
 
  private:
+  cairo_surface_t* s_;
   cairo_t* cr_;
 };
 
@@ -55,7 +66,9 @@ class Context {
 void blur(Surface& s, float sigma);
 // Each cell of `cell` x `cell` pixels becomes its average colour (the last cells may be smaller).
 void mosaic(Surface& s, int cell);
-// Area-averaging resample (every source pixel weighted by its overlap): alias-free downscaling.
-Surface resample(const Surface& src, int w, int h);
+// Each output pixel the average of `factor` x `factor` source pixels: alias-free downscaling.
+Surface downscale(const Surface& src, int factor);
+// Each pixel repeated `factor` times in both directions.
+Surface upscale_nearest(const Surface& src, int factor);
 
 }  // namespace tools

@@ -48,8 +48,7 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
 }
 
 // A polyline stroked with round caps and joins.
-void line(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts, double width,
-          Rgba c) {
+void line(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts, double width, Rgba c) {
   bool first = true;
   for (auto [x, y] : pts) {
     if (first)
@@ -146,10 +145,12 @@ std::vector<Sprite> ui_sprites() {
     line(cr, {{44, 64}, {92, 64}}, 12, kWhite);
     line(cr, {{62, 40}, {38, 64}, {62, 88}}, 12, kWhite);
   }));
-  out.push_back(round_icon("arrow_left",
-                           [](cairo_t* cr) { line(cr, {{74, 36}, {46, 64}, {74, 92}}, 14, kWhite); }));
-  out.push_back(round_icon("arrow_right",
-                           [](cairo_t* cr) { line(cr, {{54, 36}, {82, 64}, {54, 92}}, 14, kWhite); }));
+  out.push_back(round_icon("arrow_left", [](cairo_t* cr) {
+    line(cr, {{74, 36}, {46, 64}, {74, 92}}, 14, kWhite);
+  }));
+  out.push_back(round_icon("arrow_right", [](cairo_t* cr) {
+    line(cr, {{54, 36}, {82, 64}, {54, 92}}, 14, kWhite);
+  }));
   out.push_back(round_icon("help_nation", [](cairo_t* cr) {
     line(cr, {{42, 30}, {42, 100}}, 7, kWhite);
     cairo_move_to(cr, 45, 32);

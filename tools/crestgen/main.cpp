@@ -34,6 +34,7 @@ int usage() {
 }
 
 void place(cairo_t* cr, const tools::Surface& img, double x, double y, double size) {
+  cairo_surface_mark_dirty(img.get());  // its pixels were written directly
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, size / img.width(), size / img.height());
@@ -132,8 +133,9 @@ int main(int argc, char** argv) {
         const std::string name = std::to_string(i) + ".png";
         bool ok = full.write_png((out / "crests/0" / name).string());
         ok = ok && thumb.write_png((out / "loghi" / name).string());
+        const tools::Surface base = tools::step_base(full);
         for (int f = 1; f < 4 && ok; ++f)
-          ok = tools::quality_step(full, f).write_png(
+          ok = tools::quality_step(base, f).write_png(
               (out / "crests" / std::to_string(f) / name).string());
         if (!ok) failed = true;
       }
@@ -157,8 +159,9 @@ int main(int argc, char** argv) {
     std::vector<std::vector<tools::Surface>> rows;
     for (int i : kStepClubs) {
       tools::Surface full = tools::draw_crest(designs[i], tools::kFullSize);
+      const tools::Surface base = tools::step_base(full);
       std::vector<tools::Surface> row;
-      for (int f = 3; f >= 1; --f) row.push_back(tools::quality_step(full, f));
+      for (int f = 3; f >= 1; --f) row.push_back(tools::quality_step(base, f));
       row.push_back(std::move(full));
       rows.push_back(std::move(row));
     }
