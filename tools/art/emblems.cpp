@@ -130,21 +130,22 @@ void ball(Pen& p) {
   cairo_t* cr = p.cr();
   circle(cr, 0, 0, 0.95);
   p.fill();
+  // The centre patch, the five beyond its corners (cut by the ball's edge) and the seams.
   cairo_save(cr);
   circle(cr, 0, 0, 0.95);
   cairo_clip(cr);
-  regular(cr, 0, 0, 0.34, 5, -kPi / 2);
+  regular(cr, 0, 0, 0.3, 5, -kPi / 2);
   for (int k = 0; k < 5; ++k) {
-    const double a = -kPi / 2 + kPi / 5 + 2 * kPi * k / 5;
-    regular(cr, 0.98 * std::cos(a), 0.98 * std::sin(a), 0.34, 5, a + kPi);
+    const double a = -kPi / 2 + 2 * kPi * k / 5;
+    regular(cr, 0.9 * std::cos(a), 0.9 * std::sin(a), 0.32, 5, a + kPi);
   }
   p.detail_fill();
   for (int k = 0; k < 5; ++k) {
     const double a = -kPi / 2 + 2 * kPi * k / 5;
-    cairo_move_to(cr, 0.34 * std::cos(a), 0.34 * std::sin(a));
-    cairo_line_to(cr, 0.72 * std::cos(a), 0.72 * std::sin(a));
+    cairo_move_to(cr, 0.3 * std::cos(a), 0.3 * std::sin(a));
+    cairo_line_to(cr, 0.6 * std::cos(a), 0.6 * std::sin(a));
   }
-  p.detail_stroke(0.07);
+  p.detail_stroke(0.06);
   cairo_restore(cr);
 }
 
@@ -208,37 +209,52 @@ void crown(Pen& p) {
 
 void eagle(Pen& p) {
   cairo_t* cr = p.cr();
-  // Spread wings with feather tips, body, tail and head turned to the right.
-  mirrored(cr, {{-0.1, -0.25},
-                {-0.38, -0.72},
-                {-0.98, -0.9},
-                {-0.82, -0.58},
-                {-1.0, -0.45},
-                {-0.8, -0.22},
-                {-0.98, -0.06},
-                {-0.74, 0.08},
-                {-0.86, 0.26},
-                {-0.12, 0.22}});
+  // A heraldic eagle displayed: raised wings with feather tips, tail fan, head turned right.
+  mirrored(cr, {{-0.12, -0.2},
+                {-0.3, -0.66},
+                {-0.74, -0.98},
+                {-0.74, -0.74},
+                {-1.0, -0.74},
+                {-0.86, -0.5},
+                {-1.0, -0.4},
+                {-0.82, -0.22},
+                {-0.96, -0.1},
+                {-0.72, 0.04},
+                {-0.78, 0.16},
+                {-0.14, 0.16}});
   p.fill();
   cairo_save(cr);
   cairo_translate(cr, 0, 0.05);
-  cairo_scale(cr, 0.24, 0.5);
+  cairo_scale(cr, 0.27, 0.46);
   circle(cr, 0, 0, 1);
   cairo_restore(cr);
+  poly(cr, {{-0.2, 0.38},
+            {0.2, 0.38},
+            {0.46, 0.94},
+            {0.16, 0.82},
+            {0, 0.98},
+            {-0.16, 0.82},
+            {-0.46, 0.94}});
+  circle(cr, 0.0, -0.52, 0.21);
+  poly(cr, {{0.12, -0.64}, {0.46, -0.52}, {0.14, -0.4}});
   p.fill();
-  poly(cr, {{-0.18, 0.45}, {0.18, 0.45}, {0.4, 0.95}, {0, 0.78}, {-0.4, 0.95}});
-  p.fill();
-  circle(cr, 0.02, -0.55, 0.2);
-  p.fill();
-  poly(cr, {{0.16, -0.64}, {0.42, -0.56}, {0.18, -0.44}});
-  p.fill();
-  circle(cr, 0.07, -0.58, 0.05);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (double sx : {-1.0, 1.0}) {  // legs and talons
+    cairo_move_to(cr, sx * 0.16, 0.38);
+    cairo_line_to(cr, sx * 0.42, 0.56);
+    cairo_line_to(cr, sx * 0.5, 0.5);
+    cairo_move_to(cr, sx * 0.42, 0.56);
+    cairo_line_to(cr, sx * 0.48, 0.66);
+  }
+  p.stroke(0.09);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  circle(cr, 0.05, -0.56, 0.05);
   p.detail_fill();
   for (double sx : {-1.0, 1.0}) {
-    cairo_move_to(cr, sx * 0.25, -0.2);
-    cairo_line_to(cr, sx * 0.72, -0.4);
-    cairo_move_to(cr, sx * 0.25, 0.0);
-    cairo_line_to(cr, sx * 0.7, -0.1);
+    cairo_move_to(cr, sx * 0.28, -0.22);
+    cairo_line_to(cr, sx * 0.7, -0.5);
+    cairo_move_to(cr, sx * 0.28, -0.04);
+    cairo_line_to(cr, sx * 0.72, -0.2);
   }
   p.detail_stroke(0.05);
 }

@@ -3,6 +3,7 @@
 // With --out, writes crests/<folder>/<i>.png (0: the full crest; 3, 2, 1: hard to easy) and
 // the level-grid sprites loghi/<i>.png; --sheet writes a contact sheet of all crests (row-major,
 // 20 to a row), --steps one of the four quality steps of a few clubs (hard on the left).
+// --list prints each level's design (shape, pattern, emblem numbers) instead.
 // Rows missing from the table get a generic crest, so the build never fails on a table that
 // is being edited.
 #include <algorithm>
@@ -29,7 +30,7 @@ constexpr int kStepClubs[] = {0, 1, 15, 85, 254, 318};
 int usage() {
   std::fprintf(stderr,
                "usage: crestgen --teams FILE [--out DIR] [--rows FIRST-LAST] [--sheet FILE] "
-               "[--steps FILE]\n");
+               "[--steps FILE] [--list]\n");
   return 2;
 }
 
@@ -84,6 +85,7 @@ tools::Surface steps_sheet(const std::vector<std::vector<tools::Surface>>& steps
 
 int main(int argc, char** argv) {
   std::string teams_path, out_dir, sheet, steps;
+  bool list = false;
   int first = 0, last = kLevels - 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
       sheet = argv[++i];
     } else if (a == "--steps" && has_value) {
       steps = argv[++i];
+    } else if (a == "--list") {
+      list = true;
     } else if (a == "--rows" && has_value) {
       if (std::sscanf(argv[++i], "%d-%d", &first, &last) != 2) return usage();
       first = std::max(first, 0);
@@ -104,13 +108,21 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (teams_path.empty() || (out_dir.empty() && sheet.empty() && steps.empty())) return usage();
+  if (teams_path.empty() || (out_dir.empty() && sheet.empty() && steps.empty() && !list))
+    return usage();
   const bool write_files = !out_dir.empty();
   const auto teams = tools::read_tsv(teams_path);
   if (teams.size() < static_cast<size_t>(kLevels))
     std::fprintf(stderr, "crestgen: %s has %zu rows; the rest get a generic crest\n",
                  teams_path.c_str(), teams.size());
   const auto designs = tools::plan_crests(teams, kLevels);
+  if (list) {
+    for (const auto& d : designs)
+      std::printf("%d\tshape %d\tpattern %d\temblem %d\troundel %d\t%s\n", d.in.index,
+                  static_cast<int>(d.shape), static_cast<int>(d.pattern),
+                  static_cast<int>(d.emblem), d.roundel ? 1 : 0, d.in.short_name.c_str());
+    return 0;
+  }
 
   namespace fs = std::filesystem;
   const fs::path out(out_dir);
