@@ -23,9 +23,10 @@ namespace {
 
 constexpr int kLevels = 400;
 constexpr int kSheetColumns = 20;
-constexpr int kSheetCell = 96;
-// Clubs of the steps sheet: level indices.
-constexpr int kStepClubs[] = {0, 1, 15, 85, 254, 318};
+constexpr int kSheetCell = 64;
+// Clubs of the steps sheet (level indices), among them SPAL, AIK and PAOK, whose names are
+// their initials: a crest with letters would spell the answer.
+constexpr int kStepClubs[] = {0, 15, 194, 254, 269, 375};
 
 int usage() {
   std::fprintf(stderr,
