@@ -1,7 +1,11 @@
 #include "tools/art/surface.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,8 +48,44 @@ Surface Surface::copy() const {
 }
 
 bool Surface::write_png(const std::string& path) const {
-  cairo_surface_mark_dirty(s_);
-  return cairo_surface_write_to_png(s_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // libpng directly rather than Cairo's writer: the same pixels, but a faster compression
+  // setting (the art is written in every build) and no format left to Cairo's defaults.
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  std::vector<unsigned char> line(static_cast<size_t>(w_) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w_), static_cast<png_uint_32>(h_), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+  png_write_info(png, info);
+  for (int y = 0; y < h_; ++y) {
+    const uint32_t* r = row(y);
+    for (int x = 0; x < w_; ++x) {  // premultiplied ARGB to straight RGBA
+      const uint32_t p = r[x], a = p >> 24;
+      unsigned char* o = &line[static_cast<size_t>(x) * 4];
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t c = (p >> (16 - 8 * k)) & 0xff;
+        o[k] = static_cast<unsigned char>(a ? (c * 255 + a / 2) / a : 0);
+      }
+      o[3] = static_cast<unsigned char>(a);
+    }
+    png_write_row(png, line.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file.get()) == 0;
 }
 
 namespace {
@@ -75,33 +115,50 @@ void from_planes(const Planes& p, Surface& s) {
     for (int x = 0; x < p.w; ++x) {
       const size_t i = static_cast<size_t>(y) * p.w + x;
       const float a = std::clamp(p.c[0][i], 0.0f, 255.0f);
-      uint32_t v = static_cast<uint32_t>(std::lround(a)) << 24;
+      uint32_t v = static_cast<uint32_t>(a + 0.5f) << 24;
       for (int k = 1; k < 4; ++k) {
         const float c = std::clamp(p.c[k][i], 0.0f, a);  // premultiplied: never above alpha
-        v |= static_cast<uint32_t>(std::lround(c)) << (24 - 8 * k);
+        v |= static_cast<uint32_t>(c + 0.5f) << (24 - 8 * k);
       }
       r[x] = v;
     }
   }
 }
 
-// One box pass of radius r along rows (stride 1) or columns (stride w), edges clamped.
+// One box pass of radius r along rows or along columns, edges clamped. Columns are summed a
+// whole row at a time, so both directions walk memory in order.
 void box_pass(std::vector<float>& v, int w, int h, int r, bool rows) {
-  const int n = rows ? w : h, lines = rows ? h : w;
-  const size_t step = rows ? 1 : static_cast<size_t>(w);
-  std::vector<float> line(n), out(n);
-  for (int l = 0; l < lines; ++l) {
-    const size_t base = rows ? static_cast<size_t>(l) * w : static_cast<size_t>(l);
-    for (int i = 0; i < n; ++i) line[i] = v[base + i * step];
-    double sum = 0;
-    for (int i = -r; i <= r; ++i) sum += line[std::clamp(i, 0, n - 1)];
-    const float inv = 1.0f / static_cast<float>(2 * r + 1);
-    for (int i = 0; i < n; ++i) {
-      out[i] = static_cast<float>(sum) * inv;
-      sum += line[std::min(i + r + 1, n - 1)] - line[std::max(i - r, 0)];
+  const float inv = 1.0f / static_cast<float>(2 * r + 1);
+  if (rows) {
+    std::vector<float> out(w);
+    for (int y = 0; y < h; ++y) {
+      float* line = &v[static_cast<size_t>(y) * w];
+      double sum = 0;
+      for (int i = -r; i <= r; ++i) sum += line[std::clamp(i, 0, w - 1)];
+      for (int x = 0; x < w; ++x) {
+        out[x] = static_cast<float>(sum) * inv;
+        sum += line[std::min(x + r + 1, w - 1)] - line[std::max(x - r, 0)];
+      }
+      std::copy(out.begin(), out.end(), line);
     }
-    for (int i = 0; i < n; ++i) v[base + i * step] = out[i];
+    return;
   }
+  std::vector<float> out(v.size());
+  std::vector<double> sum(w, 0.0);
+  auto at = [&](int y) { return &v[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w]; };
+  for (int i = -r; i <= r; ++i) {
+    const float* line = at(i);
+    for (int x = 0; x < w; ++x) sum[x] += line[x];
+  }
+  for (int y = 0; y < h; ++y) {
+    float* o = &out[static_cast<size_t>(y) * w];
+    const float *in = at(y + r + 1), *gone = at(y - r);
+    for (int x = 0; x < w; ++x) {
+      o[x] = static_cast<float>(sum[x]) * inv;
+      sum[x] += in[x] - gone[x];
+    }
+  }
+  v.swap(out);
 }
 
 }  // namespace
