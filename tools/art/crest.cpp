@@ -327,7 +327,12 @@ Surface draw_crest(const CrestDesign& d, int size) {
   Rgba darkest = c0;
   for (const Rgba& c : cols)
     if (luminance(c) < luminance(darkest)) darkest = c;
-  const Rgba rim = darker(darkest, luminance(darkest) < 0.2f ? 0.2f : 0.5f);
+  // The rim is the darkest colour deepened; a palette of light colours only gets a deep navy
+  // tinted with it, so the crest still has a firm edge.
+  const float dark_l = luminance(darkest);
+  const Rgba rim = dark_l < 0.2f    ? darker(darkest, 0.2f)
+                   : dark_l < 0.45f ? darker(darkest, 0.5f)
+                                    : mix(darkest, rgb8(18, 36, 72), 0.75f);
   const Rgba line = d.gold_line ? kGold : kWhite;
   const bool round = d.shape == Shape::kRound;
   const double rim_w = round ? 0.075 : 0.045, line_w = 0.014;
