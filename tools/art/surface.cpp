@@ -96,8 +96,11 @@ struct Planes {
   std::vector<float> c[4];
 };
 
-Planes to_planes(const Surface& s) {
-  Planes p{s.width(), s.height(), {}};
+// The planes are kept per thread: fresh buffers for every step cost more than the step itself.
+Planes& to_planes(const Surface& s) {
+  thread_local Planes p;
+  p.w = s.width();
+  p.h = s.height();
   for (auto& c : p.c) c.resize(static_cast<size_t>(p.w) * p.h);
   for (int y = 0; y < p.h; ++y) {
     const uint32_t* r = s.row(y);
@@ -127,10 +130,11 @@ void from_planes(const Planes& p, Surface& s) {
 
 // One box pass of radius r along rows or along columns, edges clamped. Columns are summed a
 // whole row at a time, so both directions walk memory in order.
-void box_pass(std::vector<float>& v, int w, int h, int r, bool rows) {
+void box_pass(std::vector<float>& v, std::vector<float>& scratch, int w, int h, int r, bool rows) {
   const float inv = 1.0f / static_cast<float>(2 * r + 1);
   if (rows) {
-    std::vector<float> out(w);
+    std::vector<float>& out = scratch;
+    out.resize(w);
     for (int y = 0; y < h; ++y) {
       float* line = &v[static_cast<size_t>(y) * w];
       double sum = 0;
@@ -139,11 +143,12 @@ void box_pass(std::vector<float>& v, int w, int h, int r, bool rows) {
         out[x] = static_cast<float>(sum) * inv;
         sum += line[std::min(x + r + 1, w - 1)] - line[std::max(x - r, 0)];
       }
-      std::copy(out.begin(), out.end(), line);
+      std::copy_n(out.begin(), w, line);
     }
     return;
   }
-  std::vector<float> out(v.size());
+  std::vector<float>& out = scratch;  // swapped with v at the end: both buffers are reused
+  out.resize(v.size());
   std::vector<double> sum(w, 0.0);
   auto at = [&](int y) { return &v[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w]; };
   for (int i = -r; i <= r; ++i) {
@@ -171,13 +176,14 @@ void blur(Surface& s, float sigma) {
   if (wl % 2 == 0) --wl;
   const int m = static_cast<int>(
       std::lround((12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4)));
-  Planes p = to_planes(s);
+  Planes& p = to_planes(s);
+  thread_local std::vector<float> scratch;
   for (int pass = 0; pass < 3; ++pass) {
     const int r = ((pass < m ? wl : wl + 2) - 1) / 2;
     if (r < 1) continue;
     for (auto& c : p.c) {
-      box_pass(c, p.w, p.h, r, true);
-      box_pass(c, p.w, p.h, r, false);
+      box_pass(c, scratch, p.w, p.h, r, true);
+      box_pass(c, scratch, p.w, p.h, r, false);
     }
   }
   from_planes(p, s);
@@ -185,7 +191,7 @@ void blur(Surface& s, float sigma) {
 
 void mosaic(Surface& s, int cell) {
   if (cell <= 1) return;
-  Planes p = to_planes(s);
+  Planes& p = to_planes(s);
   // The grid is centred, so the crest's axis of symmetry stays one.
   const int ox = ((p.w % cell) ? (p.w % cell - cell) / 2 : 0);
   const int oy = ((p.h % cell) ? (p.h % cell - cell) / 2 : 0);
