@@ -1,6 +1,7 @@
 // An owned Cairo image surface (ARGB32, premultiplied) for the build-time art, with the pixel
 // operations Cairo itself lacks: Gaussian blur, mosaic, box-filter downscaling, and PNG
-// output through Cairo. Move-only; one object per thread, separate objects on separate threads.
+// output through libpng. Move-only; one object per thread, separate objects on separate
+// threads (the operations keep their scratch buffers per thread).
 #pragma once
 
 #include <cairo.h>
