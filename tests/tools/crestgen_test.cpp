@@ -1,8 +1,12 @@
-// The crest generator: deterministic, robust against a short or missing team table, the
-// image-server folders coarse to fine, and monograms made of initials only.
+// The crest generator: deterministic, robust against a short or missing team table, crests
+// without text and far enough apart to tell, the image-server folders clearly hard to easy,
+// and level-grid sprites that are true area averages of the full crest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "tests/tools/art_test_support.h"
@@ -14,9 +18,39 @@ using art_test::content;
 using art_test::generated;
 namespace fs = std::filesystem;
 
+constexpr int kLevels = 400;
+
 std::string crestgen(const fs::path& teams, const fs::path& out, const std::string& rows) {
   return std::string(TESSARO_CRESTGEN) + " --teams " + teams.string() + " --out " + out.string() +
          " --rows " + rows;
+}
+
+art_test::Image load(const std::string& dir, int i) {
+  art_test::Image img;
+  const auto p = generated() / dir / (std::to_string(i) + ".png");
+  EXPECT_TRUE(art_test::load_png(p, img)) << p;
+  return img;
+}
+
+// The image over mid grey, box-filtered down to n x n, as RGB floats: what a player sees of
+// it at that size, and a fair ground for comparing crests of any folder.
+std::vector<float> seen_at(const art_test::Image& img, int n) {
+  std::vector<float> out(static_cast<size_t>(n) * n * 3, 0);
+  const int k = img.w / n;
+  for (int y = 0; y < n * k; ++y)
+    for (int x = 0; x < n * k; ++x) {
+      const unsigned char* p = &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4];
+      const float a = p[3] / 255.0f;
+      float* o = &out[(static_cast<size_t>(y / k) * n + x / k) * 3];
+      for (int c = 0; c < 3; ++c) o[c] += (p[c] * a + 128 * (1 - a)) / (k * k);
+    }
+  return out;
+}
+
+float mean_abs_diff(const std::vector<float>& a, const std::vector<float>& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+  return static_cast<float>(sum / a.size());
 }
 
 TEST(Crestgen, SameTableGivesTheSameBytesAsTheBuild) {
@@ -45,50 +79,117 @@ TEST(Crestgen, ShortOrMissingTableStillGivesEveryCrest) {
     EXPECT_TRUE(fs::exists(dir.path / "short" / name)) << name;
     EXPECT_TRUE(fs::exists(dir.path / "none" / name)) << name;
   }
-  // Row 0 is drawn from its data; a missing row is the generic crest of its number.
+  // Row 0 is drawn from its data; a missing row is the generic crest of its index.
   EXPECT_NE(art_test::read_file(dir.path / "short/crests/0/0.png"),
             art_test::read_file(dir.path / "none/crests/0/0.png"));
   EXPECT_EQ(art_test::read_file(dir.path / "short/crests/0/2.png"),
             art_test::read_file(dir.path / "none/crests/0/2.png"));
 }
 
-// Distinct colours on a 64 x 64 sampling grid: the finest folder's cells are 4 pixels wide,
-// so the grid sees every cell of every folder (and the count stays cheap under sanitizers).
-size_t distinct_colours(const art_test::Image& img) {
-  std::set<uint32_t> seen;
-  for (int y = 1; y < img.h; y += 4) {
-    for (int x = 1; x < img.w; x += 4) {
-      uint32_t v;
-      std::memcpy(&v, &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4], 4);
-      seen.insert(v);
-    }
-  }
-  return seen.size();
-}
-
+// Folder 3 hides the shapes, each paid step is clearly sharper, and folder 1 is still not the
+// full crest. The measure is how far a folder is from the full crest as the level shows it.
 TEST(Crestgen, EachBetterCrestFolderHasMoreDetail) {
-  for (int i = 0; i < 400; ++i) {
-    size_t detail[4] = {};
+  constexpr int kSeen = 64;
+  float worst_ratio[2] = {1e9f, 1e9f}, least_error_1 = 1e9f, least_error_3 = 1e9f;
+  for (int i = 0; i < kLevels; ++i) {
+    const auto full = seen_at(load("loghi", i), kSeen);
+    float error[4] = {};
     for (int f = 1; f <= 3; ++f) {
-      art_test::Image img;
-      ASSERT_TRUE(art_test::load_png(
-          generated() / "crests" / std::to_string(f) / (std::to_string(i) + ".png"), img));
-      detail[f] = distinct_colours(img);
+      const art_test::Image img = load("crests/" + std::to_string(f), i);
+      error[f] = mean_abs_diff(seen_at(img, kSeen), full);
+      if (f == 3) {  // a coarse mosaic: 8 x 8 cells at most
+        std::set<uint32_t> cells;
+        for (int y = 16; y < img.h; y += 32)
+          for (int x = 16; x < img.w; x += 32) {
+            uint32_t v;
+            std::memcpy(&v, &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4], 4);
+            cells.insert(v);
+          }
+        EXPECT_LE(cells.size(), 64u) << "crest " << i;
+        for (int y = 0; y < img.h; ++y)  // ... and every cell is one colour
+          EXPECT_EQ(std::memcmp(&img.rgba[(static_cast<size_t>(y) * img.w) * 4],
+                                &img.rgba[(static_cast<size_t>(y / 32 * 32) * img.w) * 4],
+                                static_cast<size_t>(img.w) * 4),
+                    0)
+              << "crest " << i << " row " << y;
+      }
     }
-    EXPECT_LT(detail[3], detail[2]) << "crest " << i;
-    EXPECT_LT(detail[2], detail[1]) << "crest " << i;
-    // Folder 3 is a 16 x 16 grid of cells at most.
-    EXPECT_LE(detail[3], 256u) << "crest " << i;
+    EXPECT_GT(error[3], 1.25f * error[2]) << "crest " << i;
+    EXPECT_GT(error[2], 1.4f * error[1]) << "crest " << i;
+    EXPECT_GT(error[1], 4.0f) << "crest " << i;  // folder 1 is not yet the full crest
+    EXPECT_GT(error[3], 15.0f) << "crest " << i;
+    worst_ratio[0] = std::min(worst_ratio[0], error[3] / error[2]);
+    worst_ratio[1] = std::min(worst_ratio[1], error[2] / error[1]);
+    least_error_1 = std::min(least_error_1, error[1]);
+    least_error_3 = std::min(least_error_3, error[3]);
   }
+  std::printf("worst step ratios 3/2 %.2f, 2/1 %.2f; least error folder 1 %.1f, folder 3 %.1f\n",
+              worst_ratio[0], worst_ratio[1], least_error_1, least_error_3);
 }
 
-TEST(Crestgen, MonogramIsTheInitials) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Juventus", "J"},      {"Paris Saint-Germain", "PSG"}, {"AEK", "AEK"},
-      {"PAOK", "PAOK"},       {"Schalke 04", "S04"},          {"Newell's Old Boys", "NOB"},
-      {"1860 Munchen", "1M"}, {"Real Madrid", "RM"},          {"", ""},
-  };
-  for (const auto& [name, initials] : cases) EXPECT_EQ(tools::monogram(name), initials) << name;
+// Every pair of crests differs clearly at the size of a small icon.
+TEST(Crestgen, NoTwoCrestsAreAlike) {
+  constexpr int kSmall = 16;
+  std::vector<std::vector<float>> small;
+  for (int i = 0; i < kLevels; ++i) small.push_back(seen_at(load("loghi", i), kSmall));
+  float least = 1e9f;
+  int a = -1, b = -1;
+  for (int i = 0; i < kLevels; ++i)
+    for (int j = i + 1; j < kLevels; ++j) {
+      const float d = mean_abs_diff(small[i], small[j]);
+      if (d < least) least = d, a = i, b = j;
+    }
+  std::printf("closest crests: %d and %d, %.1f apart\n", a, b, least);
+  // Pairs of one group of colours are the closest; differing shape or pattern keeps them
+  // above this (a typical pair is about 50 apart).
+  EXPECT_GT(least, 6.0f) << "crests " << a << " and " << b;
+}
+
+// The generators draw shapes only: no font, glyph or text call anywhere in their sources, so
+// no crest can show a letter of its answer.
+TEST(Crestgen, NoCrestDrawsText) {
+  const char* banned[] = {"cairo_show_text",   "cairo_text_path",
+                          "cairo_show_glyphs", "cairo_glyph_path",
+                          "cairo_select_font", "cairo_font_face",
+                          "cairo_scaled_font", "pango",
+                          "FT_Face",           "ttf",
+                          "stroke_font",       "text_path"};
+  int files = 0;
+  for (const char* dir : {"tools/art", "tools/crestgen"}) {
+    for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / dir)) {
+      const std::string src = art_test::read_file(e.path());
+      ++files;
+      for (const char* word : banned)
+        EXPECT_EQ(src.find(word), std::string::npos) << e.path() << " uses " << word;
+    }
+  }
+  EXPECT_GE(files, 6);
+}
+
+// The level grid's sprite is the full crest area-averaged, not sampled (which would alias).
+TEST(Crestgen, GridSpriteIsTheAreaAverageOfTheFullCrest) {
+  for (int i : {0, 1, 254, 399}) {
+    const art_test::Image full = load("crests/0", i), thumb = load("loghi", i);
+    ASSERT_EQ(full.w, thumb.w * 4);
+    int worst = 0;
+    for (int y = 0; y < thumb.h; ++y)
+      for (int x = 0; x < thumb.w; ++x) {
+        float sum[4] = {};
+        for (int dy = 0; dy < 4; ++dy)
+          for (int dx = 0; dx < 4; ++dx) {
+            const unsigned char* p =
+                &full.rgba[(static_cast<size_t>(y * 4 + dy) * full.w + x * 4 + dx) * 4];
+            for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3] / 255.0f;
+            sum[3] += p[3];
+          }
+        const unsigned char* t = &thumb.rgba[(static_cast<size_t>(y) * thumb.w + x) * 4];
+        worst = std::max(worst, std::abs(static_cast<int>(std::lround(sum[3] / 16)) - t[3]));
+        for (int c = 0; c < 3; ++c)  // premultiplied, so transparent edges compare fairly
+          worst = std::max(worst, std::abs(static_cast<int>(std::lround(sum[c] / 16)) -
+                                           static_cast<int>(std::lround(t[c] * t[3] / 255.0f))));
+      }
+    EXPECT_LE(worst, 3) << "crest " << i;
+  }
 }
 
 TEST(Crestgen, InputTakesTheRowColoursOrANeutralPair) {
@@ -101,26 +202,55 @@ TEST(Crestgen, InputTakesTheRowColoursOrANeutralPair) {
   ASSERT_EQ(juve.colours.size(), 2u);
   EXPECT_EQ(juve.colours[0].r, 1.0f);
   EXPECT_EQ(juve.colours[1].r, 0.0f);
-  EXPECT_EQ(juve.monogram, "J");
+  EXPECT_EQ(juve.nation, "ITA");
 
   const auto palace = tools::crest_input(1, teams);
   EXPECT_EQ(palace.colours.size(), 2u);  // neutral pair
-  EXPECT_EQ(palace.monogram, "CP");
 
   const auto odd = tools::crest_input(2, teams);  // unknown names are skipped, one is padded
   ASSERT_EQ(odd.colours.size(), 2u);
   EXPECT_FLOAT_EQ(odd.colours[0].b, 128 / 255.0f);
 
   const auto missing = tools::crest_input(7, teams);
-  EXPECT_EQ(missing.monogram, "8");  // the level number
   EXPECT_TRUE(missing.short_name.empty());
+  EXPECT_EQ(missing.colours.size(), 2u);
+}
+
+// Clubs that share their colours never share both emblem and pattern, and the emblems of such
+// a group differ as long as there are emblems left.
+TEST(Crestgen, ClubsOfTheSameColoursGetDifferentDesigns) {
+  const auto teams = tools::read_tsv((content() / "teams.tsv").string());
+  ASSERT_GE(teams.size(), static_cast<size_t>(kLevels));
+  const auto designs = tools::plan_crests(teams, kLevels);
+  // A group: the same set of colours, in any order.
+  std::map<std::set<std::vector<float>>, std::vector<const tools::CrestDesign*>> groups;
+  for (const auto& d : designs) {
+    std::set<std::vector<float>> key;
+    for (const auto& c : d.in.colours) key.insert({c.r, c.g, c.b});
+    groups[key].push_back(&d);
+  }
+  size_t largest = 0;
+  for (const auto& [key, group] : groups) {
+    largest = std::max(largest, group.size());
+    std::set<std::pair<int, int>> pairs;
+    std::set<int> emblems;
+    for (const auto* d : group) {
+      EXPECT_TRUE(pairs.insert({int(d->emblem), int(d->pattern)}).second) << d->in.short_name;
+      emblems.insert(int(d->emblem));
+    }
+    EXPECT_EQ(emblems.size(), std::min<size_t>(group.size(), size_t(tools::Emblem::kCount)));
+  }
+  EXPECT_GT(largest, 5u);  // the table does have large groups (white and black, red and white)
 }
 
 TEST(Crestgen, CrestIsOpaqueInsideAndTransparentInTheCorners) {
-  const auto img = tools::draw_crest(tools::crest_input(0, {}), 128);
-  ASSERT_EQ(img.size(), 128u * 128 * 4);
-  EXPECT_EQ(img[3], 0);                          // top-left corner
-  EXPECT_EQ(img[(64 * 128 + 64) * 4 + 3], 255);  // centre
+  for (const auto& d : tools::plan_crests({}, 3)) {
+    const auto img = tools::draw_crest(d, 128);
+    ASSERT_EQ(img.width(), 128);
+    EXPECT_EQ(img.alpha(0, 0), 0);      // top-left corner
+    EXPECT_EQ(img.alpha(127, 127), 0);  // bottom-right corner
+    EXPECT_EQ(img.alpha(64, 64), 255);  // centre
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(GeneratedTree, HasEveryCrestInEveryFolderAndEverySprite) {
     int size;
   };
   const Folder folders[] = {
-      {"crests/0", 512}, {"crests/1", 256}, {"crests/2", 256}, {"crests/3", 256}, {"loghi", 256}};
+      {"crests/0", 512}, {"crests/1", 256}, {"crests/2", 256}, {"crests/3", 256}, {"loghi", 128}};
   for (const auto& f : folders) {
     for (int i = 0; i < kLevels; ++i) {
       const auto p = generated() / f.dir / (std::to_string(i) + ".png");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/art/raster.h"
+#include "tools/art/colour.h"
 
 namespace tools {
 

@@ -7,8 +7,7 @@
 #include <map>
 #include <set>
 
-#include "tools/art/png_write.h"
-#include "tools/art/raster.h"
+#include "tools/art/surface.h"
 #include "tools/art/tables.h"
 
 namespace tools {
@@ -27,11 +26,15 @@ bool is_code(const std::string& s, size_t n) {
 }
 
 // Same size as the imported flags: light grey with a thin darker border.
-std::vector<uint8_t> placeholder(int w, int h) {
-  Canvas c(w, h);
-  c.paint(Path{{rect(0, 0, static_cast<float>(w), static_cast<float>(h))}}, rgb8(150, 154, 160));
-  c.paint(Path{{rect(4, 4, w - 8.0f, h - 8.0f)}}, rgb8(208, 211, 215));
-  return c.rgba8();
+Surface placeholder(int w, int h) {
+  Surface s(w, h);
+  Context cr(s);
+  cairo_set_source_rgb(cr, 150 / 255.0, 154 / 255.0, 160 / 255.0);
+  cairo_paint(cr);
+  cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+  cairo_set_source_rgb(cr, 208 / 255.0, 211 / 255.0, 215 / 255.0);
+  cairo_fill(cr);
+  return s;
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ std::vector<std::string> import_flags(const std::string& countries_tsv,
       if (ec) ok = false;
     } else {
       missing.push_back(code);
-      if (!write_png(dst.string(), blank, 320, 240)) ok = false;
+      if (!blank.write_png(dst.string())) ok = false;
     }
   }
   std::ofstream list(out / "placeholders.txt", std::ios::trunc);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/art/png_write.h"
 #include "tools/artgen/flags.h"
 #include "tools/artgen/music.h"
 #include "tools/artgen/sprites.h"
@@ -64,7 +63,7 @@ int main(int argc, char** argv) {
 
   fs::create_directories(root / "texture", ec);
   for (const auto& s : tools::ui_sprites()) {
-    if (!tools::write_png((root / "texture" / (s.name + ".png")).string(), s.rgba, s.w, s.h)) {
+    if (!s.image.write_png((root / "texture" / (s.name + ".png")).string())) {
       std::fprintf(stderr, "artgen: cannot write texture/%s.png\n", s.name.c_str());
       ok = false;
     }

@@ -2,16 +2,16 @@
 // green icon buttons with white glyphs, white shapes meant to be tinted, gold for rewards.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/art/surface.h"
 
 namespace tools {
 
 struct Sprite {
   std::string name;  // file name without ".png"
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
+  Surface image;
 };
 
 std::vector<Sprite> ui_sprites();

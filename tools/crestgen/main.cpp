@@ -1,78 +1,92 @@
 // crestgen: draws the crest art of all levels from the team table.
-//   crestgen --teams content/teams.tsv [--out generated] [--rows A-B] [--sheet FILE]
-// With --out, writes crests/<folder>/<i>.png (0: 512 px full quality; 1, 2, 3: 256 px, ever
-// coarser) and loghi/<i>.png (256 px); with --sheet, a contact sheet of all crests for review. Rows missing from the table get a
-// generic crest, so the build never fails on a table that is being edited.
+//   crestgen --teams content/teams.tsv [--out DIR] [--rows A-B] [--sheet FILE] [--steps FILE]
+// With --out, writes crests/<folder>/<i>.png (0: the full crest; 3, 2, 1: hard to easy) and
+// the level-grid sprites loghi/<i>.png; --sheet writes a contact sheet of all crests (row-major,
+// 20 to a row), --steps one of the four quality steps of a few clubs (hard on the left).
+// --list prints each level's design (shape, pattern, emblem numbers) instead.
+// Rows missing from the table get a generic crest, so the build never fails on a table that
+// is being edited.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/art/crest.h"
-#include "tools/art/png_write.h"
-#include "tools/art/raster.h"
-#include "tools/art/stroke_font.h"
+#include "tools/art/quality.h"
+#include "tools/art/surface.h"
 #include "tools/art/tables.h"
 
 namespace {
 
 constexpr int kLevels = 400;
-constexpr int kFullSize = 512;   // folder 0
-constexpr int kSmallSize = 256;  // folders 1 to 3 and the in-game sprite
-// Pixel cell of the image-server folders 1, 2, 3 at kSmallSize: 64, 32 and 16 cells across.
-constexpr int kCell[4] = {1, 4, 8, 16};
-constexpr int kThumb = 128;
 constexpr int kSheetColumns = 20;
+constexpr int kSheetCell = 64;
+// Clubs of the steps sheet (level indices), among them SPAL, AIK and PAOK, whose names are
+// their initials: a crest with letters would spell the answer.
+constexpr int kStepClubs[] = {0, 15, 194, 254, 269, 375};
 
 int usage() {
   std::fprintf(stderr,
-               "usage: crestgen --teams FILE [--out DIR] [--rows FIRST-LAST] [--sheet FILE]\n");
+               "usage: crestgen --teams FILE [--out DIR] [--rows FIRST-LAST] [--sheet FILE] "
+               "[--steps FILE] [--list]\n");
   return 2;
 }
 
-std::vector<uint8_t> contact_sheet(const std::vector<std::vector<uint8_t>>& thumbs, int& w,
-                                   int& h) {
-  const int label = 22, pad = 6;
-  const int cw = kThumb + pad, ch = kThumb + label + pad;
-  const int rows = (kLevels + kSheetColumns - 1) / kSheetColumns;
-  w = kSheetColumns * cw + pad;
-  h = rows * ch + pad;
-  tools::Canvas labels(w, h);
-  tools::Path text;
-  for (int i = 0; i < kLevels; ++i) {
-    const float x = pad + (i % kSheetColumns) * cw + kThumb / 2.0f;
-    const float y = pad + (i / kSheetColumns) * ch + kThumb + label / 2.0f;
-    text.add(tools::text_path(std::to_string(i), {x, y, kThumb * 0.5f, 12, 0.14f}));
+void place(cairo_t* cr, const tools::Surface& img, double x, double y, double size) {
+  cairo_surface_mark_dirty(img.get());  // its pixels were written directly
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, size / img.width(), size / img.height());
+  cairo_set_source_surface(cr, img.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+tools::Surface all_crests_sheet(const std::vector<tools::Surface>& thumbs) {
+  const int pad = 8, rows = (kLevels + kSheetColumns - 1) / kSheetColumns;
+  tools::Surface sheet(kSheetColumns * (kSheetCell + pad) + pad, rows * (kSheetCell + pad) + pad);
+  tools::Context cr(sheet);
+  cairo_set_source_rgb(cr, 0.93, 0.94, 0.95);
+  cairo_paint(cr);
+  for (int i = 0; i < kLevels; ++i)
+    place(cr, thumbs[i], pad + (i % kSheetColumns) * (kSheetCell + pad),
+          pad + (i / kSheetColumns) * (kSheetCell + pad), kSheetCell);
+  return sheet;
+}
+
+// Columns: folder 3, 2, 1, 0 at the size the level shows them; a bar under each column grows
+// with the step, so the sheet needs no words.
+tools::Surface steps_sheet(const std::vector<std::vector<tools::Surface>>& steps) {
+  const int cell = 256, pad = 24, bar = 14;
+  const int n = static_cast<int>(steps.size());
+  tools::Surface sheet(4 * (cell + pad) + pad, n * (cell + pad) + pad + bar + pad);
+  tools::Context cr(sheet);
+  cairo_set_source_rgb(cr, 0.95, 0.96, 0.97);
+  cairo_paint(cr);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < 4; ++c)
+      place(cr, steps[r][c], pad + c * (cell + pad), pad + r * (cell + pad), cell);
+  for (int c = 0; c < 4; ++c) {
+    const double x = pad + c * (cell + pad), y = pad + n * (cell + pad);
+    cairo_rectangle(cr, x, y, cell, bar);
+    cairo_set_source_rgb(cr, 0.82, 0.84, 0.86);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, y, cell * (c + 1) / 4.0, bar);
+    cairo_set_source_rgb(cr, 0.13, 0.47, 0.32);
+    cairo_fill(cr);
   }
-  tools::Mask all(w, h);
-  all.fill(tools::rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
-  labels.paint(all, tools::rgb8(54, 60, 66));
-  labels.paint(text, tools::rgb8(210, 214, 218));
-  std::vector<uint8_t> out = labels.rgba8();
-  for (int i = 0; i < kLevels; ++i) {
-    const int x0 = pad + (i % kSheetColumns) * cw, y0 = pad + (i / kSheetColumns) * ch;
-    const auto& t = thumbs[i];
-    for (int y = 0; y < kThumb; ++y) {
-      for (int x = 0; x < kThumb; ++x) {
-        const uint8_t* s = &t[(static_cast<size_t>(y) * kThumb + x) * 4];
-        uint8_t* d = &out[(static_cast<size_t>(y0 + y) * w + x0 + x) * 4];
-        const int a = s[3];
-        for (int k = 0; k < 3; ++k)
-          d[k] = static_cast<uint8_t>((s[k] * a + d[k] * (255 - a)) / 255);
-      }
-    }
-  }
-  return out;
+  return sheet;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string teams_path, out_dir, sheet;
+  std::string teams_path, out_dir, sheet, steps;
+  bool list = false;
   int first = 0, last = kLevels - 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -83,6 +97,10 @@ int main(int argc, char** argv) {
       out_dir = argv[++i];
     } else if (a == "--sheet" && has_value) {
       sheet = argv[++i];
+    } else if (a == "--steps" && has_value) {
+      steps = argv[++i];
+    } else if (a == "--list") {
+      list = true;
     } else if (a == "--rows" && has_value) {
       if (std::sscanf(argv[++i], "%d-%d", &first, &last) != 2) return usage();
       first = std::max(first, 0);
@@ -91,12 +109,21 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (teams_path.empty() || (out_dir.empty() && sheet.empty())) return usage();
+  if (teams_path.empty() || (out_dir.empty() && sheet.empty() && steps.empty() && !list))
+    return usage();
   const bool write_files = !out_dir.empty();
   const auto teams = tools::read_tsv(teams_path);
   if (teams.size() < static_cast<size_t>(kLevels))
     std::fprintf(stderr, "crestgen: %s has %zu rows; the rest get a generic crest\n",
                  teams_path.c_str(), teams.size());
+  const auto designs = tools::plan_crests(teams, kLevels);
+  if (list) {
+    for (const auto& d : designs)
+      std::printf("%d\tshape %d\tpattern %d\temblem %d\troundel %d\t%s\n", d.in.index,
+                  static_cast<int>(d.shape), static_cast<int>(d.pattern),
+                  static_cast<int>(d.emblem), d.roundel ? 1 : 0, d.in.short_name.c_str());
+    return 0;
+  }
 
   namespace fs = std::filesystem;
   const fs::path out(out_dir);
@@ -108,26 +135,28 @@ int main(int argc, char** argv) {
 
   const bool want_sheet = !sheet.empty();
   if (want_sheet) first = 0, last = kLevels - 1;
-  std::vector<std::vector<uint8_t>> thumbs(want_sheet ? kLevels : 0);
+  std::vector<tools::Surface> thumbs(want_sheet ? kLevels : 0);
   std::atomic<int> next{first};
   std::atomic<bool> failed{false};
   auto work = [&] {
     for (int i = next++; i <= last; i = next++) {
-      const auto full = tools::draw_crest(tools::crest_input(i, teams), kFullSize);
-      const auto logo = tools::downsample(full, kFullSize, kFullSize, kFullSize / kSmallSize);
-      if (want_sheet) thumbs[i] = tools::downsample(logo, kSmallSize, kSmallSize, 2);
-      if (!write_files) continue;
-      const std::string name = std::to_string(i) + ".png";
-      bool ok = tools::write_png((out / "crests/0" / name).string(), full, kFullSize, kFullSize);
-      ok = ok && tools::write_png((out / "loghi" / name).string(), logo, kSmallSize, kSmallSize);
-      for (int f = 1; f < 4; ++f)
-        ok = ok && tools::write_png((out / "crests" / std::to_string(f) / name).string(),
-                                    tools::pixelate(logo, kSmallSize, kSmallSize, kCell[f]),
-                                    kSmallSize, kSmallSize);
-      if (!ok) failed = true;
+      tools::Surface full = tools::draw_crest(designs[i], tools::kFullSize);
+      tools::Surface thumb = tools::thumbnail(full);
+      if (write_files) {
+        const std::string name = std::to_string(i) + ".png";
+        bool ok = full.write_png((out / "crests/0" / name).string());
+        ok = ok && thumb.write_png((out / "loghi" / name).string());
+        const tools::Surface base = tools::step_base(full);
+        for (int f = 1; f < 4 && ok; ++f)
+          ok = tools::quality_step(base, f).write_png(
+              (out / "crests" / std::to_string(f) / name).string());
+        if (!ok) failed = true;
+      }
+      if (want_sheet) thumbs[i] = std::move(thumb);
     }
   };
-  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  // The art is drawn in every build: a few threads keep it short without crowding the machine.
+  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < n; ++t) pool.emplace_back(work);
   for (auto& t : pool) t.join();
@@ -135,11 +164,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "crestgen: could not write into %s\n", out_dir.c_str());
     return 1;
   }
-  if (want_sheet) {
-    int w = 0, h = 0;
-    const auto img = contact_sheet(thumbs, w, h);
-    if (!tools::write_png(sheet, img, w, h)) {
-      std::fprintf(stderr, "crestgen: could not write %s\n", sheet.c_str());
+  if (want_sheet && !all_crests_sheet(thumbs).write_png(sheet)) {
+    std::fprintf(stderr, "crestgen: could not write %s\n", sheet.c_str());
+    return 1;
+  }
+  if (!steps.empty()) {
+    std::vector<std::vector<tools::Surface>> rows;
+    for (int i : kStepClubs) {
+      tools::Surface full = tools::draw_crest(designs[i], tools::kFullSize);
+      const tools::Surface base = tools::step_base(full);
+      std::vector<tools::Surface> row;
+      for (int f = 3; f >= 1; --f) row.push_back(tools::quality_step(base, f));
+      row.push_back(std::move(full));
+      rows.push_back(std::move(row));
+    }
+    if (!steps_sheet(rows).write_png(steps)) {
+      std::fprintf(stderr, "crestgen: could not write %s\n", steps.c_str());
       return 1;
     }
   }
