@@ -33,6 +33,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
+  refresh_menu_mode(*this);
   quit_on_back_key(*this, close_game);
   take_button_click([this](const std::string& clicked) { return act(clicked); },
                     [this] { play_click(); });
@@ -44,6 +45,9 @@ void MainMenu::Update() {
     }
     state::JsonHandler::request = 0;
   }
+  // Wherever the balance changed (a reward paid, a save failed after it), it shows as it is.
+  show_coins();
+  refresh_menu_mode(*this);
 }
 
 bool MainMenu::act(const std::string& clicked) {

@@ -30,6 +30,7 @@ void Settings::Start() {
 }
 
 void Settings::Update() {
+  refresh_menu_mode(*this);
   quit_on_back_key(*this, close_game);
 
   // The click is tested after the action: turning the sound off is silent, turning it on
@@ -41,6 +42,9 @@ void Settings::Update() {
     if (state::JsonHandler::request == 1) show_coins();
     state::JsonHandler::request = 0;
   }
+  // Wherever the balance changed (a reward paid, a save failed after it), it shows as it is.
+  show_coins();
+  refresh_menu_mode(*this);
 }
 
 bool Settings::act(const std::string& clicked) {
