@@ -114,6 +114,7 @@ void Input::apply(Object& root, const InputModes* modes) {
   while (!pointer_.empty()) {
     const PointerEvent e = pointer_.front();
     pointer_.pop_front();
+    if (modes) modes->refresh();
     if (e.press)
       press(root, e.point, modes);
     else if (release(root, e.point, modes))

@@ -8,6 +8,7 @@
 // Lifetime: one per Scene, dies with it. Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,12 +45,20 @@ class InputModes {
 
   bool offers(const Object& target) const;
 
+  // The controller's way to work the base mode out afresh from where its scene is; Input
+  // runs it before each press it applies, so a press never meets a mode that is out of date.
+  void set_refresh(std::function<void()> fn) { refresh_ = std::move(fn); }
+  void refresh() const {
+    if (refresh_) refresh_();
+  }
+
  private:
   InputMode base_ = InputMode::Playing;
   std::optional<std::set<std::string>> offered_[7];
   std::set<std::string> always_;
   Object* cover_ = nullptr;
   bool leaving_ = false;
+  std::function<void()> refresh_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "frontend/menu_shared.h"
 #include "state/config.h"
 #include "state/exchange.h"
@@ -17,6 +18,7 @@ namespace frontend {
 using state::Exchange;
 
 void Settings::Start() {
+  scene().input_modes().set_refresh([this] { refresh_menu_mode(*this); });
   if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
 
   // The screen's heading is the menu's name for it (slot 2, "SETTINGS").

@@ -87,6 +87,7 @@ void Game::restore_level_view() {
 }
 
 void Game::Start() {
+  scene().input_modes().set_refresh([this] { refresh_mode(); });
   state::AdsScript::scene = 1;
   engine::Object* camera = find("Main Camera");
   if (camera && camera->audio && !Exchange::audioOn) camera->audio->mute = true;

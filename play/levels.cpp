@@ -52,6 +52,7 @@ int normal_page(int p) {
 }  // namespace
 
 void Levels::Start() {
+  scene().input_modes().set_refresh([this] { refresh_mode(); });
   if (engine::Object* o = find("click_effect")) click_effect = o->audio ? &*o->audio : nullptr;
   set_text(find("levels_counter"), std::to_string(solved_count(Exchange::level_status)) + "/" +
                                        std::to_string(state::kLevels));
