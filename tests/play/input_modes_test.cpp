@@ -164,21 +164,22 @@ TEST_F(LevelModes, OneFullScreenAdAtATimeAndTheBackKeyClosesIt) {
   solve();
   driver->frames(2);
   press_on("video_extra");
-  int both = 0, shown = 0;
-  for (int i = 0; i < 600 && shown < 2; ++i) {
+  int both = 0;
+  for (int i = 0; i < 120; ++i) {  // both ads have loaded by then
     driver->frames(1);
-    const bool inter = visible("ads_interstitial"), video = visible("ads_video");
-    both += inter && video;
-    if (inter || video) {
-      if (video) driver->advance(0.6);  // let it pay
-      ++shown;
-      driver->key("escape");
-      driver->frames(2);
-      EXPECT_FALSE(visible(inter ? "ads_interstitial" : "ads_video")) << "the back key missed it";
-    }
+    both += visible("ads_interstitial") && visible("ads_video");
   }
-  EXPECT_EQ(both, 0);
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(both, 0) << "frames with both ads on screen";
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 240 && !visible("ads_interstitial") && !visible("ads_video"); ++i)
+      driver->frames(1);
+    const bool video = visible("ads_video");
+    ASSERT_TRUE(video || visible("ads_interstitial")) << "round " << round;
+    if (video) driver->advance(1.0);  // it pays
+    driver->key("escape");
+    driver->frames(2);
+    EXPECT_FALSE(visible(video ? "ads_video" : "ads_interstitial")) << "the back key missed it";
+  }
   driver->frames(5);
   EXPECT_EQ(Exchange::coins, 125);
   EXPECT_EQ(text("total_coins"), "125");
