@@ -46,6 +46,7 @@ constexpr int kGroupPrices[] = {1000, 1200, 1300, 1500, 1700, 1800, 2000};
 constexpr int kReward = 20;      // the local ads' reward; 25 on the completion panel
 constexpr int kHomeEvery = 150;  // actions between two tries of the way back to the menu
 constexpr int kHomeSteps = 40;   // sensible actions the way back may take
+constexpr int kMaxStalls = 4;    // stalled requests per proxy and run
 
 const std::vector<faults::Fault>& injected_faults() {
   using faults::Fault;
@@ -105,8 +106,10 @@ struct Player::Impl {
   std::map<std::string, std::vector<int>> names;
   bool played = false;
   const bool startup_faults = std::getenv("TESSARO_RANDOM_PLAYER_STARTUP_FAULTS") != nullptr;
-  int checked_at = -1;  // the data proxy's request count at the last record comparison  // the main
-                        // menu has been reached once: faults may be injected
+  int checked_at = -1;
+  int data_stalls = 0,
+      image_stalls = 0;  // the data proxy's request count at the last record comparison  // the
+                         // main menu has been reached once: faults may be injected
 
   void setup();
   void teardown();
@@ -237,9 +240,20 @@ void Player::Impl::settle(int frames) {
 bool Player::Impl::fail(const std::string& what) {
   if (failure) return false;
   Failure f;
-  f.what = what + " (scene " + scene() + ")\nlast log lines:";
+  f.what = what + " (scene " + scene() + ")";
+  if (app && app->scene()) {
+    f.what += "\nmode " + std::string(engine::mode_name(app->scene()->input_modes().mode())) +
+              ", JsonHandler reqid " + std::to_string(state::JsonHandler::reqid) + " request " +
+              std::to_string(state::JsonHandler::request) + " saving " +
+              std::to_string(state::JsonHandler::saving) + ", in flight " +
+              std::to_string(app->http().transport().in_flight());
+    if (auto* g = app->scene()->behaviour<play::Game>())
+      f.what += ", savingAction " + std::to_string(g->savingAction) + " request_id " +
+                std::to_string(g->request_id);
+  }
+  f.what += "\nlast log lines:";
   const auto lines = engine::LogSinks::captured();
-  for (std::size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i)
+  for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
     f.what += "\n  " + lines[i].substr(0, 200);
   f.seed = seed;
   f.action = stats.actions;
@@ -368,8 +382,13 @@ void Player::Impl::run_line(const std::string& line) {
     if (b == "none") {
       p.disarm();
     } else if (auto f = fault_named(b)) {
-      p.arm(*f, std::stoi(c));
-      ++stats.faults_armed;
+      // A stalled request holds one of the proxy's threads for good: a few, or the proxy
+      // itself would stop answering.
+      int& stalls = a == "images" ? image_stalls : data_stalls;
+      if (*f != faults::Fault::Stall || ++stalls <= kMaxStalls) {
+        p.arm(*f, *f == faults::Fault::Stall ? 1 : std::stoi(c));
+        ++stats.faults_armed;
+      }
     }
     settle(1);
   }
@@ -427,6 +446,7 @@ bool Player::Impl::tap_if_shown(const std::string& name) {
   engine::Object* o = driver->object(name);
   if (!o || !o->visible() || o->world_rect().empty()) return false;
   if (engine::hit_test(app->scene()->root(), o->world_rect().centre()) != o) return false;
+  if (!app->scene()->input_modes().offers(*o)) return false;  // it would not act now
   run_line("tap " + name);
   return true;
 }
@@ -457,12 +477,14 @@ bool Player::Impl::home_step() {
         "policy_accept_en", "allow_en", "en", "close_level", "back_levels", "back_button"})
     if (tap_if_shown(name)) {
       run_line("frames 20");
+      if (app->http().transport().in_flight() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       return false;
     }
   run_line("frames 30");
   // A stalled request ends on the transport's timeout, in real time.
   if (app->http().transport().in_flight() > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
   return false;
 }
 
@@ -479,11 +501,25 @@ void Player::Impl::way_home() {
     check();
   }
   if (failure) return;
+  // Before calling it a dead end: how long does the request still on the wire take?
+  const auto t0 = std::chrono::steady_clock::now();
+  while (app->http().transport().in_flight() > 0 &&
+         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(6)) {
+    driver->frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  for (int i = 0; i < 10 && !failure; ++i)
+    if (home_step()) {
+      fail("the way back needed " + std::to_string(waited) + " s more for a request on the wire");
+      return;
+    }
   std::string shown_objects;
   if (app->scene())
     for (engine::Object* o : clickables()) shown_objects += " " + o->name;
   fail("no way back to the main menu within " + std::to_string(kHomeSteps) +
-       " sensible steps; clickable:" + shown_objects);
+       " sensible steps (and " + std::to_string(waited) + " s more); clickable:" + shown_objects);
 }
 
 Player::Player(std::uint64_t seed) : impl_(std::make_unique<Impl>(seed, stats_)) {
