@@ -43,7 +43,7 @@ void Game::refresh_mode() {
     for (const auto& letter : alphabet) playing.insert(letter);
     for (int s = 1; s <= kBoxSlots; ++s) playing.insert("sol" + std::to_string(s));
     modes.offer(InputMode::Playing, std::move(playing));
-    modes.offer(InputMode::Loading, {"back_levels", "audio", "proceed_button"});
+    modes.offer(InputMode::Loading, {"back_levels", "proceed_button"});
     modes.offer(InputMode::Saving, {"proceed_button"});
     modes.offer(InputMode::Panel, {"video_extra", "close_level", "audio"});
   }

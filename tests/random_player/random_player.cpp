@@ -107,6 +107,7 @@ struct Player::Impl {
   bool played = false;
   const bool startup_faults = std::getenv("TESSARO_RANDOM_PLAYER_STARTUP_FAULTS") != nullptr;
   int checked_at = -1;
+  std::size_t log_checked = 0;  // log lines already looked at
   int data_stalls = 0,
       image_stalls = 0;  // the data proxy's request count at the last record comparison  // the
                          // main menu has been reached once: faults may be injected
@@ -309,25 +310,30 @@ void Player::Impl::check() {
          std::to_string(solved()) + " solved and " + std::to_string(v) + " videos");
 
   const std::string sc = scene();
-  bool change_in_flight = false;
+  // A save asked for and not yet sent: a change is in flight (a reward paid this frame shows
+  // on the counter in the next one).
+  bool change_in_flight = state::JsonHandler::saving;
   if (sc == "Level") {
     play::Game* g = app->scene()->behaviour<play::Game>();
     const int a = g ? g->savingAction : -1;
-    change_in_flight = a == play::Game::kCrestSave || a == play::Game::kLetterSave ||
-                       a == play::Game::kNationSave || shown(app->scene()->find("loading"));
+    change_in_flight = change_in_flight || a == play::Game::kCrestSave ||
+                       a == play::Game::kLetterSave || a == play::Game::kNationSave ||
+                       shown(app->scene()->find("loading"));
     engine::Object* counter = app->scene()->find("total_coins");
-    if (g && shown(counter) && counter->label() && a != play::Game::kCrestSave &&
-        a != play::Game::kLetterSave && a != play::Game::kNationSave &&
-        counter->label()->text != std::to_string(Exchange::coins))
+    if (g && !state::JsonHandler::saving && shown(counter) && counter->label() &&
+        a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
+        a != play::Game::kNationSave && counter->label()->text != std::to_string(Exchange::coins))
       fail("the counter shows " + counter->label()->text + ", the balance is " +
            std::to_string(Exchange::coins));
   } else if (sc == "Levels") {
     play::Levels* l = app->scene()->behaviour<play::Levels>();
-    change_in_flight = (l && l->action == 1) || shown(app->scene()->find("proceed_button"));
+    change_in_flight =
+        change_in_flight || (l && l->action == 1) || shown(app->scene()->find("proceed_button"));
   } else if (sc == "MainMenu" || sc == "Settings") {
     engine::Object* c = app->scene()->find("user_coins");
     engine::Object* t = c ? c->child("text") : nullptr;
-    if (t && t->label() && shown(c) && t->label()->text != std::to_string(Exchange::coins))
+    if (!change_in_flight && t && t->label() && shown(c) &&
+        t->label()->text != std::to_string(Exchange::coins))
       fail("the balance shows " + t->label()->text + ", the balance is " +
            std::to_string(Exchange::coins));
   }
@@ -336,9 +342,11 @@ void Player::Impl::check() {
     fail("total_coins - coins = " + std::to_string(Exchange::total_coins - Exchange::coins) +
          " but the helps and groups bought cost " + std::to_string(spent()));
   check_names();
-  for (const char* bad : {"ignored: no transition manager", "has no scene_transition overlay"})
-    for (const auto& line : engine::LogSinks::captured())
-      if (line.find(bad) != std::string::npos) fail("log: " + line);
+  const auto lines = engine::LogSinks::captured();
+  for (std::size_t i = log_checked < lines.size() ? log_checked : 0; i < lines.size(); ++i)
+    for (const char* bad : {"ignored: no transition manager", "has no scene_transition overlay"})
+      if (lines[i].find(bad) != std::string::npos) fail("log: " + lines[i]);
+  log_checked = lines.size();
 }
 
 std::vector<engine::Object*> Player::Impl::clickables() {
@@ -496,6 +504,9 @@ void Player::Impl::way_home() {
   for (int i = 0; i < kHomeSteps && !failure; ++i) {
     if (home_step()) {
       check();
+      // Back home: the log starts afresh, so a long run does not pile it up.
+      engine::LogSinks::clear();
+      log_checked = 0;
       return;
     }
     check();

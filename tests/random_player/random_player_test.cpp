@@ -1,6 +1,6 @@
 // The seeded random player in the test command: a few seeds of a few hundred actions each.
 // Environment for longer runs and replays:
-//   TESSARO_RANDOM_PLAYER_ACTIONS  actions per seed (default 300)
+//   TESSARO_RANDOM_PLAYER_ACTIONS  actions per seed (default 500)
 //   TESSARO_RANDOM_PLAYER_SEEDS    number of seeds (default 3)
 //   TESSARO_RANDOM_PLAYER_SEED     the first seed (default 1)
 //   TESSARO_RANDOM_PLAYER_REPLAY   a script file written by a failure: runs only that
@@ -34,7 +34,7 @@ void report(const random_player::Failure& f) {
 }
 
 TEST(RandomPlayer, InvariantsHoldForEverySeed) {
-  const long actions = env_number("TESSARO_RANDOM_PLAYER_ACTIONS", 300);
+  const long actions = env_number("TESSARO_RANDOM_PLAYER_ACTIONS", 500);
   const long seeds = env_number("TESSARO_RANDOM_PLAYER_SEEDS", 3);
   const long first = env_number("TESSARO_RANDOM_PLAYER_SEED", 1);
   if (const char* replay = std::getenv("TESSARO_RANDOM_PLAYER_REPLAY"); replay && *replay) {
