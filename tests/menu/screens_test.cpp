@@ -85,9 +85,10 @@ TEST(Screens, SaveResultRefreshesTheCoins) {
   };
   const Case cases[] = {
       {"MainMenu", 1, "70", true},
-      {"MainMenu", -1, "50", false},
+      // A failed save keeps the reward in memory, and the balance on screen shows it.
+      {"MainMenu", -1, "70", false},
       {"Settings", 1, "70", false},
-      {"Settings", -1, "50", false},
+      {"Settings", -1, "70", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " result " + std::to_string(c.result));

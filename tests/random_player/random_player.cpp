@@ -344,7 +344,10 @@ void Player::Impl::check() {
   check_names();
   const auto lines = engine::LogSinks::captured();
   for (std::size_t i = log_checked < lines.size() ? log_checked : 0; i < lines.size(); ++i)
-    for (const char* bad : {"ignored: no transition manager", "has no scene_transition overlay"})
+    // A second scene change can only come from a press that the first one should have
+    // stopped.
+    for (const char* bad : {"ignored: no transition manager", "has no scene_transition overlay",
+                            "ignored: a scene change is under way"})
       if (lines[i].find(bad) != std::string::npos) fail("log: " + lines[i]);
   log_checked = lines.size();
 }
