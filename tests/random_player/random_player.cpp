@@ -383,6 +383,24 @@ void Player::Impl::run_line(const std::string& line) {
       if (o && o->visible()) tap_object(o);
     }
     settle(2);
+  } else if (cmd == "slide") {
+    engine::Object* from = driver->object(a);
+    if (from && from->visible()) {
+      engine::Scene* before = app->scene();
+      const engine::Vec3 rest = from->scale;
+      app->input().queue_press(from->world_rect().centre());
+      settle(2);  // held for a frame or two, with its pressed look
+      engine::Object* to = app->scene() == before ? driver->object(b) : nullptr;
+      app->input().queue_release(to && to->visible() ? to->world_rect().centre()
+                                                     : engine::Vec2{1e6f, 1e6f});
+      settle(2);
+      // Let go, it has its own scale again (unless the game gave it another meanwhile).
+      const engine::Vec3 pressed{rest.x * 0.95f, rest.y * 0.95f, rest.z};
+      if (app->scene() == before && app->input().pressed() == nullptr && from->scale == pressed)
+        fail(a + " kept its pressed look after the release");
+    } else {
+      settle(2);
+    }
   } else if (cmd == "key") {
     driver->key(a);
     settle(1);
@@ -436,6 +454,11 @@ void Player::Impl::act() {
     line = "key " + keys[pick(keys.size())];
   } else if (r < 80) {
     line = "key escape";
+  } else if (r < 83 && !objects.empty()) {
+    // Pressed on one object, let go on another (or the same): only the latter acts, and only
+    // when it is the one pressed.
+    line =
+        "slide " + objects[pick(objects.size())]->name + " " + objects[pick(objects.size())]->name;
   } else if (r < 96) {
     line = "frames " + std::to_string(1 + pick(chance() < 80 ? 30 : 240));
   } else if (played && scene() != "LoadingData") {

@@ -1,9 +1,10 @@
 // The seeded random player: from a first start it plays the whole game the way a careless
 // player would (taps on whatever visible object takes clicks, through the real hit-testing;
-// random keys, back keys, waits, second taps in the same frame) against the reference server
-// over loopback HTTP, with save, load and crest failures injected at random through fault
-// proxies. After every action it checks what must always hold; on failure it reports the
-// seed and the actions so far as a script that replay() runs again.
+// random keys, back keys, waits, second taps in the same frame, presses let go elsewhere)
+// against the reference server over loopback HTTP, with save, load and crest failures
+// injected at random through fault proxies. After every action it checks what must always
+// hold; on failure it reports the seed and the actions so far as a script that replay()
+// runs again.
 //
 // Lifetime: one player per run; it owns the server, the proxies, the game and a temporary
 // data directory, and removes them when it ends. Main thread only (the server and the
