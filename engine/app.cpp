@@ -103,7 +103,13 @@ void App::poll_window_events() {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)
-          if (auto p = renderer_->window_to_canvas(e.button.x, e.button.y)) input_.queue_click(*p);
+          if (auto p = renderer_->window_to_canvas(e.button.x, e.button.y)) input_.queue_press(*p);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        // A release outside the picture still ends the press (on nothing).
+        if (e.button.button == SDL_BUTTON_LEFT)
+          input_.queue_release(renderer_->window_to_canvas(e.button.x, e.button.y)
+                                   .value_or(engine::Vec2{1e9f, 1e9f}));
         break;
       case SDL_MOUSEWHEEL:
         input_.queue_wheel(e.wheel.y);
@@ -151,7 +157,7 @@ void App::frame(float dt) {
   if (s) {
     // Every routine started or resumed in this frame sees this frame's time.
     s->scheduler().set_time(ctx_.time.time, ctx_.time.frame);
-    input_.apply(s->root());
+    input_.apply(s->root(), &s->input_modes());
     // Typing goes to a focused field; SDL only sends text while asked to.
     if (renderer_->has_window()) {
       const bool want = input_.focused() != nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/input_mode.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -58,10 +59,42 @@ void Input::click(Object& target) {
     if (target.components[i]->clickable()) target.components[i]->on_click(target);
 }
 
-void Input::apply(Object& root) {
+void Input::restore_look() {
+  // Exactly the scale it had, unless the game changed it meanwhile (hid it, say).
+  if (pressed_ && pressed_->scale == pressed_scale_) pressed_->scale = rest_scale_;
+}
+
+void Input::press(Object& root, Vec2 p, const InputModes* modes) {
+  restore_look();
+  pressed_ = nullptr;
+  Object* blocker = nullptr;
+  Object* target = hit_test(root, p, &blocker);
+  if (!target || target != focused_) focused_ = nullptr;
+  if (!target || (modes && !modes->offers(*target))) return;
+  pressed_ = target;
+  rest_scale_ = target->scale;
+  target->scale.x *= 0.95f;
+  target->scale.y *= 0.95f;
+  pressed_scale_ = target->scale;
+}
+
+bool Input::release(Object& root, Vec2 p, const InputModes* modes) {
+  if (!pressed_) return false;
+  Object* target = pressed_;
+  restore_look();
+  pressed_ = nullptr;
+  if (hit_test(root, p) != target) return false;  // slid off: nothing happens
+  if (modes && !modes->offers(*target)) return false;
+  click(*target);
+  return true;
+}
+
+void Input::apply(Object& root, const InputModes* modes) {
   down_.clear();
   last_clicked_ = nullptr;
+  const bool leaving = modes && modes->scene_change();
   for (const auto& k : keys_queued_) {
+    if (leaving) continue;  // the first press decided: a scene change is under way
     down_.insert(k);
     held_.insert(k);
   }
@@ -71,13 +104,21 @@ void Input::apply(Object& root) {
   wheel_ = wheel_queued_;
   wheel_queued_ = 0;
 
-  auto clicks = std::move(clicks_);
-  clicks_.clear();
-  for (Vec2 p : clicks) {
-    Object* blocker = nullptr;
-    Object* target = hit_test(root, p, &blocker);
-    if (!target || target != focused_) focused_ = nullptr;
-    if (target) click(*target);
+  if (leaving) {
+    restore_look();
+    pressed_ = nullptr;
+    pointer_.clear();
+    text_queued_.clear();
+    return;
+  }
+  while (!pointer_.empty()) {
+    const PointerEvent e = pointer_.front();
+    pointer_.pop_front();
+    if (modes) modes->refresh();
+    if (e.press)
+      press(root, e.point, modes);
+    else if (release(root, e.point, modes))
+      break;  // one click a frame: the next press meets what this one changed
   }
 
   if (focused_ && focused_->input_field && focused_->visible()) {
@@ -119,7 +160,8 @@ void Input::focus(Object* o) {
 void Input::scene_changed() {
   focused_ = nullptr;
   last_clicked_ = nullptr;
-  clicks_.clear();
+  pressed_ = nullptr;  // it belonged to the old scene
+  pointer_.clear();
 }
 
 }  // namespace engine

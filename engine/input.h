@@ -1,11 +1,19 @@
 // Player input for one frame. Platform events (from SDL or from a test) are queued at any
-// time and applied at step 1 of the next frame: clicks are hit-tested against the current
-// scene (topmost visible object that takes clicks wins), key presses are recorded for the
-// frame, text goes to the focused input field.
+// time and applied at step 1 of the next frame: pointer presses are hit-tested against the
+// current scene (topmost visible object that takes clicks wins), key presses are recorded for
+// the frame, text goes to the focused input field.
+//
+// A button acts on release: the press picks the object (and gives it a pressed look, 0.95 of
+// its own scale, put back exactly on release), the release runs its click when it lands on
+// the same object. The scene's input mode is asked on press and on release; an object it
+// does not offer takes neither. At most one click is delivered per frame, so each press
+// meets the state that the one before it left; later events wait for the next frame. While
+// a scene change is under way every press and key is dropped.
 //
 // Key names: "a".."z", "0".."9", "backspace", "escape", "enter", "left", "right", "space".
 #pragma once
 
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +23,7 @@
 namespace engine {
 
 class Object;
+class InputModes;
 
 // The object a click at `p` lands on: the topmost visible object under the point that
 // blocks clicks, walked up to the nearest ancestor that takes clicks. Null when nothing
@@ -23,14 +32,20 @@ Object* hit_test(Object& root, Vec2 p, Object** blocker = nullptr);
 
 class Input {
  public:
-  void queue_click(Vec2 canvas_point) { clicks_.push_back(canvas_point); }
+  // A whole tap: a press and a release at the same point.
+  void queue_click(Vec2 canvas_point) {
+    queue_press(canvas_point);
+    queue_release(canvas_point);
+  }
+  void queue_press(Vec2 canvas_point) { pointer_.push_back({true, canvas_point}); }
+  void queue_release(Vec2 canvas_point) { pointer_.push_back({false, canvas_point}); }
   void queue_key(const std::string& key) { keys_queued_.push_back(key); }
   void queue_key_up(const std::string& key) { keys_released_.push_back(key); }
   void queue_text(const std::string& utf8) { text_queued_ += utf8; }
   void queue_wheel(int dy) { wheel_queued_ += dy; }
 
-  // Step 1 of a frame.
-  void apply(Object& root);
+  // Step 1 of a frame. `modes` (the scene's) decides what presses and keys may reach.
+  void apply(Object& root, const InputModes* modes = nullptr);
 
   // Pressed during this frame (a key held down reports once, on the frame it went down).
   bool key_down(const std::string& key) const { return down_.count(key) > 0; }
@@ -48,14 +63,28 @@ class Input {
   void focus(Object* o);
   // The object that took the last click of this frame (tests read it).
   Object* last_clicked() const { return last_clicked_; }
+  // The object under a press not yet released, or null.
+  Object* pressed() const { return pressed_; }
+  // Pointer events still waiting for a frame.
+  bool pointer_pending() const { return !pointer_.empty(); }
 
   // Forget every pointer into a scene that is being replaced.
   void scene_changed();
 
  private:
+  struct PointerEvent {
+    bool press;
+    Vec2 point;
+  };
   void click(Object& target);
+  void press(Object& root, Vec2 p, const InputModes* modes);
+  // Runs the click when the release lands on the pressed object; true when it did.
+  bool release(Object& root, Vec2 p, const InputModes* modes);
+  void restore_look();
 
-  std::vector<Vec2> clicks_;
+  std::deque<PointerEvent> pointer_;
+  Object* pressed_ = nullptr;
+  Vec3 rest_scale_{}, pressed_scale_{};
   std::vector<std::string> keys_queued_, keys_released_;
   std::string text_queued_;
   int wheel_queued_ = 0;

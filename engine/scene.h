@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/context.h"
+#include "engine/input_mode.h"
 #include "engine/object.h"
 #include "engine/scheduler.h"
 
@@ -49,6 +50,9 @@ class Scene {
   void end();
 
   Scheduler& scheduler() { return scheduler_; }
+  // The scene's one input mode, consulted by Input and by every controller.
+  InputModes& input_modes() { return modes_; }
+  const InputModes& input_modes() const { return modes_; }
   Context& ctx() const { return *ctx_; }
 
  private:
@@ -56,6 +60,7 @@ class Scene {
   std::unique_ptr<Object> root_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   Scheduler scheduler_;
+  InputModes modes_;
   Context* ctx_ = nullptr;
   bool ended_ = false;
 };

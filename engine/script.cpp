@@ -79,7 +79,7 @@ std::optional<std::string> Driver::text_of(const std::string& name) const {
   return std::nullopt;
 }
 
-Check Driver::tap(const std::string& name) {
+Check Driver::aim(const std::string& name, Vec2* point) const {
   Object* o = object(name);
   if (!o) return Check::fail("no object named " + name);
   if (!o->visible()) return Check::fail(name + " is hidden");
@@ -92,7 +92,30 @@ Check Driver::tap(const std::string& name) {
       return Check::fail(name + " is covered by " + (hit ? hit->name : blocker->name));
     return Check::fail(name + " does not take clicks");
   }
-  app_.input().queue_click(r.centre());
+  *point = r.centre();
+  return Check::pass();
+}
+
+Check Driver::tap(const std::string& name) {
+  Vec2 p{};
+  if (Check c = aim(name, &p); !c) return c;
+  app_.input().queue_click(p);
+  frames(1);
+  return Check::pass();
+}
+
+Check Driver::press(const std::string& name) {
+  Vec2 p{};
+  if (Check c = aim(name, &p); !c) return c;
+  app_.input().queue_press(p);
+  frames(1);
+  return Check::pass();
+}
+
+Check Driver::release(const std::string& name) {
+  Object* o = object(name);
+  if (!o) return Check::fail("no object named " + name);
+  app_.input().queue_release(o->world_rect().centre());
   frames(1);
   return Check::pass();
 }
@@ -172,8 +195,9 @@ std::optional<std::vector<ScriptLine>> parse_script(const std::string& text, std
     ScriptLine l{number, line.substr(0, sp), "", ""};
     std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
     const std::string& c = l.command;
-    if (c == "frames" || c == "wait" || c == "tap" || c == "key" || c == "expect-visible" ||
-        c == "expect-hidden" || c == "expect-scene" || c == "screenshot") {
+    if (c == "frames" || c == "wait" || c == "tap" || c == "press" || c == "release" ||
+        c == "key" || c == "expect-visible" || c == "expect-hidden" || c == "expect-scene" ||
+        c == "screenshot") {
       while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
       if (rest.empty() || rest.find(' ') != std::string::npos)
         return bad(c + " takes one argument");
@@ -209,18 +233,34 @@ ScriptResult run_script(Driver& d, const std::vector<ScriptLine>& lines) {
   for (const auto& l : lines) {
     Check r;
     const std::string& c = l.command;
-    if (c == "frames") d.frames(std::stoi(l.arg1));
-    else if (c == "wait") d.advance(std::stod(l.arg1));
-    else if (c == "tap") r = d.tap(l.arg1);
-    else if (c == "key") d.key(l.arg1);
-    else if (c == "type") d.type(l.arg1);
-    else if (c == "expect-text") r = d.expect_text(l.arg1, l.arg2);
-    else if (c == "expect-visible") r = d.expect_visible(l.arg1);
-    else if (c == "expect-hidden") r = d.expect_hidden(l.arg1);
-    else if (c == "expect-scene") r = d.expect_scene(l.arg1);
-    else if (c == "expect-log") r = d.expect_log(l.arg1);
-    else if (c == "expect-no-log") r = d.expect_no_log(l.arg1);
-    else if (c == "screenshot") r = d.screenshot(l.arg1);
+    if (c == "frames")
+      d.frames(std::stoi(l.arg1));
+    else if (c == "wait")
+      d.advance(std::stod(l.arg1));
+    else if (c == "tap")
+      r = d.tap(l.arg1);
+    else if (c == "press")
+      r = d.press(l.arg1);
+    else if (c == "release")
+      r = d.release(l.arg1);
+    else if (c == "key")
+      d.key(l.arg1);
+    else if (c == "type")
+      d.type(l.arg1);
+    else if (c == "expect-text")
+      r = d.expect_text(l.arg1, l.arg2);
+    else if (c == "expect-visible")
+      r = d.expect_visible(l.arg1);
+    else if (c == "expect-hidden")
+      r = d.expect_hidden(l.arg1);
+    else if (c == "expect-scene")
+      r = d.expect_scene(l.arg1);
+    else if (c == "expect-log")
+      r = d.expect_log(l.arg1);
+    else if (c == "expect-no-log")
+      r = d.expect_no_log(l.arg1);
+    else if (c == "screenshot")
+      r = d.screenshot(l.arg1);
     if (!r) {
       std::string what = c + " " + l.arg1 + (l.arg2.empty() ? "" : " " + shown(l.arg2));
       return {false, "line " + std::to_string(l.number) + ": " + what + ": " + r.message};

@@ -4,6 +4,7 @@
 //
 // Script lines (one command a line; '#' starts a comment line):
 //   frames N | wait S | tap NAME | key KEY | type TEXT
+//   press NAME | release NAME   (the two halves of a tap; a button acts on release)
 //   expect-text NAME TEXT   (exact; "\n" is a line break)  | expect-visible NAME
 //   expect-hidden NAME | expect-scene NAME | expect-log TEXT | expect-no-log TEXT
 //   screenshot FILE
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/types.h"
 
 namespace engine {
 
@@ -33,7 +36,11 @@ class Driver {
   void frames(int n);
   // Runs frames until `seconds` of game time have passed.
   void advance(double seconds);
+  // A press and a release on the named object, then one frame.
   Check tap(const std::string& name);
+  Check press(const std::string& name);
+  // Releases at the object's centre (wherever the press was).
+  Check release(const std::string& name);
   void key(const std::string& key);
   void type(const std::string& text);
 
@@ -51,6 +58,8 @@ class Driver {
   std::optional<std::string> text_of(const std::string& name) const;
 
  private:
+  // The centre of a visible object that a press there would reach.
+  Check aim(const std::string& name, Vec2* point) const;
   App& app_;
 };
 

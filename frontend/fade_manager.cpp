@@ -6,6 +6,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scene_manager.h"
 
 namespace frontend {
@@ -23,7 +24,9 @@ void FadeManager::Awake() {
   set_overlay_scale(3000);
 }
 
-void FadeManager::Start() { SceneIsLoaded(); }
+void FadeManager::Start() {
+  SceneIsLoaded();
+}
 
 void FadeManager::OnDestroy() {
   if (Instance == this) {
@@ -45,19 +48,21 @@ void FadeManager::Fade(bool showing, float dur) {
 
 void FadeManager::SceneIsLoaded() {
   Fade(false, 1.0f);
-  if (Instance) Instance->start_routine(static_cast<FadeManager*>(Instance)->DeactivateTransitionImage(1.0f));
+  if (Instance)
+    Instance->start_routine(static_cast<FadeManager*>(Instance)->DeactivateTransitionImage(1.0f));
 }
 
 void FadeManager::Update() {
   if (Instance != this || !isInTransition) return;
   const float dt = frame_time();
   transition += isShowing ? dt * (1.0f / duration) : -dt * (1.0f / duration);
-  if (fadeImage)
-    fadeImage->color = {0, 0, 0, static_cast<std::uint8_t>(alpha_for(transition))};
+  if (fadeImage) fadeImage->color = {0, 0, 0, static_cast<std::uint8_t>(alpha_for(transition))};
   if (transition > 1.0f || transition < 0.0f) isInTransition = false;
 }
 
 void FadeManager::begin_scene_change(const std::string& scene) {
+  // The first press decided: nothing in this scene takes input any more.
+  engine::Behaviour::scene().input_modes().set_scene_change(true);
   start_routine(LoadSceneAsync(scene));
 }
 
@@ -66,6 +71,7 @@ engine::Routine FadeManager::LoadSceneAsync(std::string scene) {
   Fade(true, 0.5f);
   if (op->failed()) {
     change_under_way = false;
+    engine::Behaviour::scene().input_modes().set_scene_change(false);
     co_return;
   }
   while (!(op->progress() >= 0.9f && !isInTransition)) co_await engine::next_frame();

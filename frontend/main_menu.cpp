@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
 #include "frontend/menu_shared.h"
 #include "frontend/version_check.h"
 #include "state/config.h"
@@ -21,6 +22,7 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::Start() {
+  scene().input_modes().set_refresh([this] { refresh_menu_mode(*this); });
   if (Exchange::check_version) start_routine(ZentaraRequest(version_check_form(), 0));
 
   if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
@@ -33,6 +35,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
+  refresh_menu_mode(*this);
   quit_on_back_key(*this, close_game);
   take_button_click([this](const std::string& clicked) { return act(clicked); },
                     [this] { play_click(); });
@@ -44,6 +47,9 @@ void MainMenu::Update() {
     }
     state::JsonHandler::request = 0;
   }
+  // Wherever the balance changed (a reward paid, a save failed after it), it shows as it is.
+  show_coins();
+  refresh_menu_mode(*this);
 }
 
 bool MainMenu::act(const std::string& clicked) {

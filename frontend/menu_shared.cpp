@@ -4,9 +4,11 @@
 
 #include "engine/context.h"
 #include "engine/input.h"
+#include "engine/input_mode.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
@@ -77,11 +79,56 @@ bool back_key_held(const engine::Input& input) {
   return input.key_held("escape");
 }
 
+namespace {
+
+bool shown(const engine::Object* o) {
+  return o && o->visible();
+}
+
+void press(engine::Object* o) {
+  if (!o || !o->button) return;
+  const auto handlers = o->button->handlers;
+  for (const auto& h : handlers) h();
+}
+
+}  // namespace
+
+void refresh_menu_mode(engine::Behaviour& screen) {
+  using engine::InputMode;
+  engine::InputModes& modes = screen.scene().input_modes();
+  if (shown(screen.find("proceed_button")) || shown(screen.find("loading"))) {
+    modes.offer(InputMode::Saving, {"proceed_button"});
+    modes.set(InputMode::Saving);
+  } else if (shown(screen.find("video_dialog"))) {
+    modes.offer(InputMode::Dialog, {"see_video", "no_video"});
+    modes.set(InputMode::Dialog);
+  } else if (shown(screen.find("update_container"))) {
+    modes.offer(InputMode::Dialog,
+                {"download_en", "not_download_en", "download_it", "not_download_it"});
+    modes.set(InputMode::Dialog);
+  } else {
+    modes.set(InputMode::Playing);
+  }
+}
+
 void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
   // While an ad or the achievement list covers the screen, the back key is theirs.
   for (const char* overlay : {"ads_interstitial", "ads_video", "achievement_list"}) {
     if (engine::Object* o = screen.find(overlay); o && o->visible()) return;
   }
+  const engine::InputMode m = screen.scene().input_modes().mode();
+  if (m == engine::InputMode::Dialog && back_key_held(*screen.ctx().input)) {
+    // The back key answers the dialog as its "no" does (an update that must be taken has
+    // none, and stays).
+    screen.ctx().input->swallow("escape");
+    if (shown(screen.find("video_dialog")))
+      press(screen.find("no_video"));
+    else
+      for (const char* no : {"not_download_en", "not_download_it"})
+        if (shown(screen.find(no))) press(screen.find(no));
+    return;
+  }
+  if (m != engine::InputMode::Playing) return;
   if (back_key_held(*screen.ctx().input) && !closing) {
     closing = true;
     screen.ctx().platform->quit();

@@ -40,6 +40,10 @@ bool back_key_held(const engine::Input& input);
 
 // The back key closes the game, once: `closing` records that the quit was asked for.
 void quit_on_back_key(engine::Behaviour& screen, bool& closing);
+// The menu screens' one input mode: a dialog (the video offer, the update notice) takes the
+// input and the back key from the screen behind it; the data sync's panel after a reward
+// offers only its "Continue". Called at the start of the screen's frame.
+void refresh_menu_mode(engine::Behaviour& screen);
 
 // The button clicked since the last frame (Exchange::button_clicked) goes to `act`; when it
 // acts, `click` sounds afterwards and the click is used up.

@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "frontend/menu_shared.h"
 #include "state/config.h"
 #include "state/exchange.h"
@@ -17,6 +18,7 @@ namespace frontend {
 using state::Exchange;
 
 void Settings::Start() {
+  scene().input_modes().set_refresh([this] { refresh_menu_mode(*this); });
   if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
 
   // The screen's heading is the menu's name for it (slot 2, "SETTINGS").
@@ -30,6 +32,7 @@ void Settings::Start() {
 }
 
 void Settings::Update() {
+  refresh_menu_mode(*this);
   quit_on_back_key(*this, close_game);
 
   // The click is tested after the action: turning the sound off is silent, turning it on
@@ -41,6 +44,9 @@ void Settings::Update() {
     if (state::JsonHandler::request == 1) show_coins();
     state::JsonHandler::request = 0;
   }
+  // Wherever the balance changed (a reward paid, a save failed after it), it shows as it is.
+  show_coins();
+  refresh_menu_mode(*this);
 }
 
 bool Settings::act(const std::string& clicked) {

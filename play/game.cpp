@@ -60,7 +60,11 @@ void Game::on_click(const std::string& name, engine::Button::Handler handler) {
   auto* o = find(name);
   if (!o) return;
   if (!o->button) o->button.emplace();
-  o->button->AddListener(std::move(handler));
+  // Whatever a handler did, the next press meets the mode it left.
+  o->button->AddListener([this, handler = std::move(handler)] {
+    handler();
+    refresh_mode();
+  });
 }
 
 void Game::play(engine::AudioSource* source) {
@@ -83,6 +87,7 @@ void Game::restore_level_view() {
 }
 
 void Game::Start() {
+  scene().input_modes().set_refresh([this] { refresh_mode(); });
   state::AdsScript::scene = 1;
   engine::Object* camera = find("Main Camera");
   if (camera && camera->audio && !Exchange::audioOn) camera->audio->mute = true;
@@ -151,13 +156,25 @@ void Game::toggle_audio() {
 }
 
 void Game::Update() {
+  refresh_mode();
   handle_physical_keys();
   handle_back_button();
   handle_finished_save();
+  // Once no help's save is pending, the counter shows the balance as it now is (a reward
+  // paid, a refund given, whatever the save's reply).
+  if (level() >= 0 && level() < state::kLevels && savingAction != kCrestSave &&
+      savingAction != kLetterSave && savingAction != kNationSave)
+    show_coins();
+  refresh_mode();
 }
 
 void Game::handle_back_button() {
   if (Exchange::button_clicked != "back_levels") return;
+  const engine::InputMode m = mode();
+  if (m != engine::InputMode::Playing && m != engine::InputMode::Loading) {
+    Exchange::button_clicked = "";  // not offered now (it reached the mailbox before the mode)
+    return;
+  }
   state::AdsScript::banner_mode = 2;
   if (loading_level) {
     state::JsonHandler::stop = true;
@@ -251,29 +268,6 @@ void Game::react(int action, bool ok) {
     default:  // -2, 7 and any other value: nothing to do
       break;
   }
-}
-
-void Game::handle_physical_keys() {
-  engine::Input& in = *ctx().input;
-  // Only what the player could tap now acts: nothing (a dialog, the loading panel) covers it.
-  auto reachable = [this](engine::Object* o) {
-    return o && engine::hit_test(scene().root(), o->world_rect().centre()) == o;
-  };
-  // Escape is the device's back key: a press on "back_levels" where it can be pressed.
-  if (in.key_down("escape"))
-    if (engine::Object* back = find("back_levels"); reachable(back))
-      for (const auto& c : back->components)
-        if (c->clickable()) c->on_click(*back);
-  if (!keyboard_ready_) return;
-  auto press = [&](const std::string& name) {
-    engine::Object* key = find(name);
-    if (!key || !key->button || !reachable(key)) return;
-    const auto handlers = key->button->handlers;
-    for (const auto& h : handlers) h();
-  };
-  for (const auto& letter : alphabet)
-    if (in.key_down(letter)) press(letter);
-  if (in.key_down("backspace")) press("del");
 }
 
 void Game::OnDestroy() {

@@ -14,6 +14,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/http.h"
+#include "engine/input_mode.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/sprite.h"
@@ -83,6 +84,10 @@ class Game : public engine::Behaviour {
   // Completion (game_completion.cpp).
   engine::Routine LevelCompleted();
 
+  // Input mode (game_modes.cpp): the scene's one mode, worked out from where the level is.
+  engine::InputMode mode() const;
+  void refresh_mode();
+
  private:
   struct DialogState {
     bool clicked = false;
@@ -126,7 +131,11 @@ class Game : public engine::Behaviour {
   void close_pressed();
   void extra_video_pressed();
 
+  engine::InputMode level_mode() const;
+
   std::vector<std::weak_ptr<engine::HttpRequest>> downloads_;
+  bool completing_ = false;  // the completion sequence has started
+  bool modes_offered_ = false;
   bool keyboard_ready_ = false;
   SolutionRow before_help_{};    // the help row as it was, restored if its save fails
   int extra_video_req_id_ = -1;  // JsonHandler::req_id when "video_extra" was pressed

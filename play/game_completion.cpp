@@ -18,6 +18,8 @@ engine::Routine Game::LevelCompleted() {
       camera->audio->mute = true;
     play(correct_effect);
   }
+  completing_ = true;
+  refresh_mode();
   state::AdsScript::banner_mode = 2;
   state::AdsScript::loadInterstitial = true;
   const auto i = static_cast<std::size_t>(level());
@@ -78,8 +80,10 @@ void Game::close_pressed() {
   close = true;
   state::AdsScript::banner_mode = 2;
   engine::log("savingAction: " + std::to_string(savingAction));
-  // A video that paid nothing starts no save: nothing is pending then.
-  if (savingAction == kExtraVideo && state::JsonHandler::req_id == extra_video_req_id_) {
+  // A video that paid nothing starts no save: nothing is pending then. Nor is anything
+  // pending for the in-level video's marker, which has no reaction.
+  if (savingAction == kVideoSave ||
+      (savingAction == kExtraVideo && state::JsonHandler::req_id == extra_video_req_id_)) {
     savingAction = kNoSave;
     request_id = -1;
   }

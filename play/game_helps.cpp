@@ -156,7 +156,11 @@ void Game::attach_video_handlers() {
     click();
     hide("video_dialog");
     state::AdsScript::loadRewardedVideo = true;
-    savingAction = kVideoSave;
+    // A marker without a reaction; it never takes the place of a pending help's save.
+    if (savingAction == kNoSave || savingAction == kBoxSave) {
+      savingAction = kVideoSave;
+      request_id = -1;
+    }
     set_color("total_coins", kCoinsIdle);
   });
   on_click("no_video", [this] {

@@ -1,12 +1,16 @@
 #include "play/levels.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/input.h"
+#include "engine/input_mode.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "play/level_pages.h"
 #include "play/object_text.h"
 #include "state/exchange.h"
@@ -48,6 +52,7 @@ int normal_page(int p) {
 }  // namespace
 
 void Levels::Start() {
+  scene().input_modes().set_refresh([this] { refresh_mode(); });
   if (engine::Object* o = find("click_effect")) click_effect = o->audio ? &*o->audio : nullptr;
   set_text(find("levels_counter"), std::to_string(solved_count(Exchange::level_status)) + "/" +
                                        std::to_string(state::kLevels));
@@ -142,9 +147,30 @@ void Levels::LockedMessage(int level) {
 }
 
 void Levels::Update() {
+  refresh_mode();
   handle_mailbox();
   handle_keys();
   poll_unlock_save();
+  refresh_mode();
+}
+
+void Levels::refresh_mode() {
+  using engine::InputMode;
+  engine::InputModes& modes = scene().input_modes();
+  if (action == 1) {
+    modes.offer(InputMode::Saving, {});
+    modes.set(InputMode::Saving);
+  } else if (refund_pending_ || offer_) {
+    modes.offer(InputMode::Dialog, refund_pending_
+                                       ? std::set<std::string>{"proceed_button"}
+                                       : std::set<std::string>{"button_unlock", "button_no"});
+    modes.set(InputMode::Dialog);
+  } else {
+    std::set<std::string> page{"back_levels", "left_button", "right_button"};
+    for (int n = 1; n <= kButtonsPerPage; ++n) page.insert("level_" + std::to_string(n));
+    modes.offer(InputMode::Playing, std::move(page));
+    modes.set(InputMode::Playing);
+  }
 }
 
 void Levels::click() {
@@ -205,6 +231,8 @@ void Levels::handle_mailbox() {
 
 void Levels::handle_keys() {
   const engine::Input& in = *ctx().input;
+  const engine::InputMode m = scene().input_modes().mode();
+  if (m == engine::InputMode::Ad || m == engine::InputMode::SceneChange) return;
   if (dialog_open()) {
     // The dialog covers the arrows; the device's back key answers it the way its visible
     // button does: "No, thanks" on an offer, "Continue" after a failed save, nothing while

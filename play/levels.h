@@ -45,6 +45,8 @@ class Levels : public engine::Behaviour {
   void close_offer();
   void click();
   bool dialog_open() const;
+  // The scene's one input mode: the page, the offer, its save, or the refund after a failure.
+  void refresh_mode();
 
   // Levels this unlock turned from locked to open, so a failed save relocks exactly them.
   std::vector<int> unlocked_;

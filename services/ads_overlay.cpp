@@ -99,6 +99,12 @@ AdsOverlay::AdsOverlay(engine::Object& root, engine::Resources* resources) {
   overlay::show(video_, false);
 }
 
+engine::Object* AdsOverlay::full_screen() const {
+  if (video_ && video_->self_visible()) return video_;
+  if (interstitial_ && interstitial_->self_visible()) return interstitial_;
+  return nullptr;
+}
+
 void AdsOverlay::sync(BannerView* banner, InterstitialAd* interstitial, RewardBasedVideoAd& video) {
   banner_ad_ = banner;
   interstitial_ad_ = interstitial;

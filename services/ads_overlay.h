@@ -33,6 +33,10 @@ class AdsOverlay {
   // Shows what the clients show now; taps go to these clients until the next sync.
   void sync(BannerView* banner, InterstitialAd* interstitial, RewardBasedVideoAd& video);
 
+  // The full-screen ad on screen (it takes all input), or null.
+  engine::Object* full_screen() const;
+  engine::Object* banner() const { return banner_; }
+
  private:
   engine::Object* banner_ = nullptr;
   engine::Object* interstitial_ = nullptr;

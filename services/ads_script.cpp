@@ -81,10 +81,34 @@ void AdsScript::Start() {
   v.OnAdClosed.Add(this, [this] { HandleRewardBasedVideoClosed(); });
   v.OnAdLeavingApplication.Add(this, [this] { HandleRewardBasedVideoLeftApplication(); });
   overlay_->sync(bannerView.get(), interstitial.get(), *rewardBasedVideo);
+  if (overlay_->banner()) engine::Behaviour::scene().input_modes().offer_always("ads_banner");
+  update_cover();
+}
+
+void AdsScript::update_cover() {
+  // While an ad or the video's loading overlay is up, nothing of the scene takes input.
+  engine::Object* cover = overlay_->full_screen();
+  if (!cover)
+    if (engine::Object* loading = find("loading_rewarded_video"); loading && loading->visible())
+      cover = loading;
+  engine::Behaviour::scene().input_modes().set_cover(cover);
+}
+
+void AdsScript::show_waiting_ad() {
+  const bool video_on = rewardBasedVideo && rewardBasedVideo->showing();
+  const bool interstitial_on = interstitial && interstitial->showing();
+  if (interstitial_waiting_ && !video_on) {
+    interstitial_waiting_ = false;
+    ShowInterstitial();
+  } else if (video_waiting_ && !interstitial_on) {
+    video_waiting_ = false;
+    ShowRewardedVideo();
+  }
 }
 
 void AdsScript::Update() {
   service_->Pump(ctx().time.time);
+  show_waiting_ad();
   // The back key closes a full-screen ad, as its close button does.
   if (ctx().input && !overlay::close_on_back(*ctx().input, find("ads_interstitial_close")))
     overlay::close_on_back(*ctx().input, find("ads_video_close"));
@@ -121,6 +145,7 @@ void AdsScript::Update() {
   }
 
   overlay_->sync(bannerView.get(), interstitial.get(), *rewardBasedVideo);
+  update_cover();
 }
 
 void AdsScript::OnDestroy() {
@@ -201,7 +226,9 @@ void AdsScript::RequestInterstitial() {
 }
 
 void AdsScript::ShowInterstitial() {
-  if (interstitial && interstitial->IsLoaded())
+  if (interstitial && interstitial->IsLoaded() && rewardBasedVideo && rewardBasedVideo->showing())
+    interstitial_waiting_ = true;  // shown once the video is closed
+  else if (interstitial && interstitial->IsLoaded())
     interstitial->Show();
   else
     engine::log("Interstitial is not ready yet");
@@ -233,7 +260,9 @@ void AdsScript::RequestRewardBasedVideo() {
 }
 
 void AdsScript::ShowRewardedVideo() {
-  if (rewardBasedVideo->IsLoaded()) {
+  if (rewardBasedVideo->IsLoaded() && interstitial && interstitial->showing()) {
+    video_waiting_ = true;  // shown once the interstitial is closed
+  } else if (rewardBasedVideo->IsLoaded()) {
     ++rewardedVideoLoaded;
     show_loading(false);
     rewardBasedVideo->Show();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "engine/input_mode.h"
+#include "engine/scene.h"
 #include "harness.h"
 
 namespace {
@@ -43,8 +45,9 @@ TEST_F(InputTest, HiddenCoveredAndSizelessObjectsTakeNoTap) {
     const char* name;
     const char* why;
   };
-  for (const Case& c : {Case{"hidden", "hidden is hidden"}, Case{"under", "under is covered by cover"},
-                        Case{"zero", "zero has no size"}, Case{"nothing", "no object named nothing"}}) {
+  for (const Case& c :
+       {Case{"hidden", "hidden is hidden"}, Case{"under", "under is covered by cover"},
+        Case{"zero", "zero has no size"}, Case{"nothing", "no object named nothing"}}) {
     auto r = d.tap(c.name);
     EXPECT_FALSE(r) << c.name;
     EXPECT_EQ(r.message, c.why);
@@ -79,6 +82,82 @@ TEST_F(InputTest, KeysAreDownForOneFrame) {
   in.queue_key_up("a");
   game.app->frame();
   EXPECT_FALSE(in.key_held("a"));
+}
+
+// A button acts on release inside it, as desktop and mobile toolkits do; while held it shows
+// pressed at 0.95 of its own scale, and gets exactly its scale back.
+TEST_F(InputTest, AButtonActsOnReleaseInsideWithAPressedLookWhileHeld) {
+  auto& in = game.app->input();
+  engine::Object* b = game.app->scene()->find("go_button");
+  b->scale = {0.63f, 0.63f, 1};
+  const engine::Vec3 rest = b->scale;
+  const engine::Vec2 centre = b->world_rect().centre();
+  struct Case {
+    engine::Vec2 release_at;
+    const char* clicked;
+  };
+  for (const Case& c : {Case{centre, "go_button"}, Case{{centre.x, centre.y + 900}, ""}}) {
+    state::Exchange::button_clicked = "";
+    in.queue_press(centre);
+    game.app->frame();
+    EXPECT_EQ(state::Exchange::button_clicked, "") << "acted on press";
+    EXPECT_FLOAT_EQ(b->scale.x, 0.63f * 0.95f);
+    EXPECT_FLOAT_EQ(b->scale.y, 0.63f * 0.95f);
+    EXPECT_EQ(in.pressed(), b);
+    game.app->frame();  // held over several frames
+    in.queue_release(c.release_at);
+    game.app->frame();
+    EXPECT_EQ(state::Exchange::button_clicked, c.clicked);
+    EXPECT_EQ(b->scale, rest);
+    EXPECT_EQ(in.pressed(), nullptr);
+  }
+  // Hidden while held: it stays hidden and takes no click.
+  in.queue_press(centre);
+  game.app->frame();
+  b->set_scale(0);
+  state::Exchange::button_clicked = "";
+  in.queue_release(centre);
+  game.app->frame();
+  EXPECT_EQ(b->scale, (engine::Vec3{0, 0, 0}));
+  EXPECT_EQ(state::Exchange::button_clicked, "");
+}
+
+// Each press meets the state the one before it left: one click a frame.
+TEST_F(InputTest, TwoTapsInOneFrameAreDeliveredOneAFrame) {
+  auto& in = game.app->input();
+  engine::Object* go = game.app->scene()->find("go_button");
+  int clicks = 0;
+  go->button = engine::Button{};
+  go->button->AddListener([&] { ++clicks; });
+  in.queue_click(go->world_rect().centre());
+  in.queue_click(go->world_rect().centre());
+  game.app->frame();
+  EXPECT_EQ(clicks, 1);
+  game.app->frame();
+  EXPECT_EQ(clicks, 2);
+}
+
+// What the scene's mode does not offer takes no press; a scene change takes nothing at all.
+TEST_F(InputTest, TheSceneModeDecidesWhatAPressOrAKeyReaches) {
+  auto& in = game.app->input();
+  auto d = game.driver();
+  engine::InputModes& modes = game.app->scene()->input_modes();
+  modes.offer(engine::InputMode::Dialog, {"under"});
+  modes.set(engine::InputMode::Dialog);
+  ASSERT_TRUE(d.tap("go_button"));  // reachable, but not offered
+  EXPECT_EQ(state::Exchange::button_clicked, "");
+  modes.set(engine::InputMode::Playing);  // no list: everything visible
+  ASSERT_TRUE(d.tap("go_button"));
+  EXPECT_EQ(state::Exchange::button_clicked, "go_button");
+
+  state::Exchange::button_clicked = "";
+  modes.set_scene_change(true);
+  EXPECT_EQ(modes.mode(), engine::InputMode::SceneChange);
+  ASSERT_TRUE(d.tap("go_button"));
+  in.queue_key("escape");
+  game.app->frame();
+  EXPECT_EQ(state::Exchange::button_clicked, "");
+  EXPECT_FALSE(in.key_down("escape"));
 }
 
 }  // namespace

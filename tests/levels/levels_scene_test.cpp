@@ -170,6 +170,28 @@ TEST_F(LevelsScene, AnOpenLevelStartsTheLevelScene) {
   EXPECT_TRUE(state::FadeManager::isInTransition || game->scene_name() == "Level");
 }
 
+// The first press decides: a second level pressed while the fade runs changes neither the
+// scene nor the level that it opens with, whichever of an open and a solved one comes first.
+TEST_F(LevelsScene, ASecondLevelPressedDuringTheFadeIsIgnored) {
+  struct Case {
+    int first, second;  // button numbers: 1 is solved, 2 is open
+    const char* scene;
+  };
+  for (const Case c : {Case{2, 1, "Level"}, Case{1, 2, "LevelCompleted"}}) {
+    SCOPED_TRACE(c.scene);
+    state::reset_exchange();
+    Exchange::level_status[0] = state::kSolved;
+    open();
+    ASSERT_TRUE(game->d().tap(button(c.first)));
+    game->d().frames(3);
+    ASSERT_TRUE(game->d().tap(button(c.second)));
+    game->d().key("escape");
+    ASSERT_TRUE(game->run_until([&] { return game->scene_name() != "Levels"; }));
+    EXPECT_EQ(game->scene_name(), c.scene);
+    EXPECT_EQ(Exchange::current_level, c.first - 1);
+  }
+}
+
 TEST_F(LevelsScene, NamesOfOtherObjectsStayInTheMailbox) {
   open();
   Exchange::button_clicked = "audio";

@@ -60,14 +60,16 @@ TEST(MenuAgainstServer, SaveResultsOverHttp) {
   Exchange::total_coins += 20;
   Exchange::videoads_counter += 1;
   state::JsonHandler::saveData(6);
-  ASSERT_TRUE(g.run_until([&] { return g.label("user_coins") == "70"; }));
+  ASSERT_TRUE(
+      g.run_until([&] { return g.label("user_coins") == "70" && g.visible("buttons_container"); }));
+  g.driver->frames(2);
   // The menu's achievement checker ran: its first video is an achievement (slot 8; the
   // identifiers come with the start-up scene, so it reports that it has none).
   EXPECT_TRUE(engine::LogSinks::contains("achievement slot 8 has no identifier"));
   EXPECT_EQ(state::JsonHandler::request, 0);
   EXPECT_TRUE(g.visible("buttons_container"));
 
-  // The server gone, the next save fails: consumed, the display keeps the last balance.
+  // The server gone, the next save fails: consumed; the reward stays in memory and on screen.
   server.stop();
   engine::LogSinks::clear();
   Exchange::coins += 20;
@@ -76,7 +78,7 @@ TEST(MenuAgainstServer, SaveResultsOverHttp) {
   ASSERT_TRUE(g.run_until([&] { return g.visible("proceed_button"); }));
   g.driver->frames(2);
   EXPECT_EQ(state::JsonHandler::request, 0);
-  EXPECT_EQ(g.label("user_coins"), "70");
+  EXPECT_EQ(g.label("user_coins"), "90");
   EXPECT_FALSE(engine::LogSinks::contains("achievement slot 8 has no identifier"));
 }
 
@@ -107,7 +109,8 @@ TEST(MenuAgainstServer, RewardedVideoPaysAndShowsTheNewBalance) {
       });
     }));
     g.tap("ads_video_close");
-    ASSERT_TRUE(g.run_until([&] { return g.label("user_coins") == "70"; }));
+    ASSERT_TRUE(g.run_until(
+        [&] { return g.label("user_coins") == "70" && g.visible("buttons_container"); }));
     EXPECT_EQ(Exchange::coins, 70);
     EXPECT_EQ(Exchange::videoads_counter, 1);
     // Only the menu raises the achievement check (the first video is an achievement).

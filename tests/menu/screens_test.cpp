@@ -65,6 +65,25 @@ TEST(Screens, BackKeyHeldForSeveralFramesQuitsOnce) {
   }
 }
 
+// With the video offer open the back key answers it as "no_video" does; only the next one
+// quits.
+TEST(Screens, BackKeyClosesTheVideoOfferBeforeItQuits) {
+  for (const char* scene : kScreens) {
+    SCOPED_TRACE(scene);
+    auto g = open_screen(scene);
+    g->tap("videoads_button");
+    ASSERT_TRUE(g->driver->expect_visible("video_dialog"));
+    g->driver->key("escape");
+    g->driver->frames(2);
+    EXPECT_TRUE(g->driver->expect_hidden("video_dialog"));
+    EXPECT_EQ(g->app->platform().quit_requests(), 0);
+    EXPECT_FALSE(state::AdsScript::loadRewardedVideo);
+    g->driver->key("escape");
+    g->driver->frames(1);
+    EXPECT_EQ(g->app->platform().quit_requests(), 1);
+  }
+}
+
 TEST(Screens, OtherKeysDoNotQuit) {
   for (const char* scene : kScreens) {
     SCOPED_TRACE(scene);
@@ -85,9 +104,10 @@ TEST(Screens, SaveResultRefreshesTheCoins) {
   };
   const Case cases[] = {
       {"MainMenu", 1, "70", true},
-      {"MainMenu", -1, "50", false},
+      // A failed save keeps the reward in memory, and the balance on screen shows it.
+      {"MainMenu", -1, "70", false},
       {"Settings", 1, "70", false},
-      {"Settings", -1, "50", false},
+      {"Settings", -1, "70", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " result " + std::to_string(c.result));

@@ -86,11 +86,13 @@ TEST_F(LevelScene, BackWhileLoadingLeavesAtOnceAndStopsTheSync) {
 
 TEST_F(LevelScene, EscapeIsTheBackButtonWhereItCanBePressed) {
   open_loaded(level_test::kSchalke);
-  tap("help1");  // the dialog covers the back button: Escape does nothing
+  tap("help1");  // the dialog takes the back key: it closes as "no_help" does, nothing saved
   driver->key("escape");
   driver->frames(2);
   EXPECT_EQ(game().savingAction, -1);
-  tap("no_help");
+  EXPECT_TRUE(driver->expect_hidden("dialog"));
+  EXPECT_FALSE(game().request_help);
+  EXPECT_FALSE(driver->expect_log("back_levels"));
   driver->key("escape");
   driver->frames(1);
   EXPECT_TRUE(driver->expect_log("back_levels"));

@@ -1,0 +1,64 @@
+// The one input mode of a scene: what the player can reach right now. A scene is in exactly
+// one mode at a time; its controller sets the base mode (playing, a dialog, saving, the
+// completion panel, loading) and what each mode offers, a full-screen cover (an ad) takes
+// over while it is up, and a scene change under way takes everything. Input asks offers()
+// before a press reaches an object, and controllers ask mode() before acting on a key, so a
+// button that the mode does not offer cannot act.
+//
+// Lifetime: one per Scene, dies with it. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+enum class InputMode { Playing, Dialog, Saving, Panel, Ad, Loading, SceneChange };
+
+const char* mode_name(InputMode m);
+
+class InputModes {
+ public:
+  // SceneChange while a change is under way, else Ad while a cover is up, else the base.
+  InputMode mode() const;
+  InputMode base() const { return base_; }
+  void set(InputMode m) { base_ = m; }
+
+  // The objects (by name, with their subtrees) a press may reach in mode `m`. A mode that
+  // was never given a list offers everything visible.
+  void offer(InputMode m, std::set<std::string> names);
+  // Reachable in every base mode, never under a cover or during a scene change (an ad
+  // banner along the edge).
+  void offer_always(std::string name) { always_.insert(std::move(name)); }
+
+  // A full-screen object that takes all input while it is visible; only its subtree is
+  // offered. Null: none.
+  void set_cover(Object* cover) { cover_ = cover; }
+  Object* cover() const;
+
+  void set_scene_change(bool on) { leaving_ = on; }
+  bool scene_change() const { return leaving_; }
+
+  bool offers(const Object& target) const;
+
+  // The controller's way to work the base mode out afresh from where its scene is; Input
+  // runs it before each press it applies, so a press never meets a mode that is out of date.
+  void set_refresh(std::function<void()> fn) { refresh_ = std::move(fn); }
+  void refresh() const {
+    if (refresh_) refresh_();
+  }
+
+ private:
+  InputMode base_ = InputMode::Playing;
+  std::optional<std::set<std::string>> offered_[7];
+  std::set<std::string> always_;
+  Object* cover_ = nullptr;
+  bool leaving_ = false;
+  std::function<void()> refresh_;
+};
+
+}  // namespace engine
