@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/log.h"
 #include "engine/png_writer.h"
 
 namespace engine {
@@ -186,9 +187,12 @@ void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r,
     const int seg = std::clamp(static_cast<int>(radius / 2), 3, 16);
     cmd.first_vertex = static_cast<int>(vertices_.size());
     cmd.first_index = static_cast<int>(indices_.size());
+    // SDL refuses a whole geometry call when one coordinate leaves [0, 1], and the arcs'
+    // rounding can land a hair outside.
     auto vertex = [&](float x, float y) {
-      vertices_.push_back(SDL_Vertex{SDL_FPoint{x, y}, sdl(c),
-                                     SDL_FPoint{(x - x0) / (x1 - x0), (y - y0) / (y1 - y0)}});
+      const SDL_FPoint uv{std::clamp((x - x0) / (x1 - x0), 0.0f, 1.0f),
+                          std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)};
+      vertices_.push_back(SDL_Vertex{SDL_FPoint{x, y}, sdl(c), uv});
     };
     vertex((x0 + x1) / 2, (y0 + y1) / 2);
     const float cx[4] = {x1 - radius, x0 + radius, x0 + radius, x1 - radius};
@@ -276,7 +280,7 @@ void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r) {
 void SdlRenderer::execute() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  check(SDL_RenderClear(renderer_), "SDL_RenderClear");
   SDL_Rect clip{static_cast<int>(std::floor(box_.x)), static_cast<int>(std::floor(box_.y)),
                 static_cast<int>(std::ceil(box_.w)), static_cast<int>(std::ceil(box_.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
@@ -288,21 +292,30 @@ void SdlRenderer::execute() {
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
       }
       SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first_vertex, c.vertex_count,
-                         indices_.data() + c.first_index, c.index_count);
+      check(SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first_vertex,
+                               c.vertex_count, indices_.data() + c.first_index, c.index_count),
+            "SDL_RenderGeometry");
     } else if (c.texture) {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
       SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst);
+      check(SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst), "SDL_RenderCopyF");
     } else {
       // Opaque fills skip blending: far cheaper on the software renderer.
       SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-      SDL_RenderFillRectF(renderer_, &c.dst);
+      check(SDL_RenderFillRectF(renderer_, &c.dst), "SDL_RenderFillRectF");
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::check(int result, const char* call) {
+  if (result == 0) return;
+  ++failed_calls_;
+  // Once per kind of call: a fault that repeats every frame would flood the log.
+  if (logged_failures_.insert(call).second)
+    log(std::string("renderer: ") + call + " failed: " + SDL_GetError());
 }
 
 void SdlRenderer::trim_caches() {

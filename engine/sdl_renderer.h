@@ -21,6 +21,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,6 +78,8 @@ class SdlRenderer final : public Renderer {
   std::size_t sprite_cache_size() const { return sprites_.size(); }
   std::uint64_t text_renders() const { return text_renders_; }
   std::size_t draw_calls() const { return commands_.size(); }
+  // SDL drawing calls that reported an error (each kind is logged once).
+  std::uint64_t failed_calls() const { return failed_calls_; }
 
  private:
   struct TextKey {
@@ -120,6 +123,8 @@ class SdlRenderer final : public Renderer {
   const TextEntry* text_texture(const TextKey& key);
   void execute();
   void trim_caches();
+  // Counts and logs (once per call name) a failed SDL call.
+  void check(int result, const char* call);
 
   SdlRendererOptions options_;
   std::shared_ptr<const FontChain> fonts_;
@@ -141,6 +146,8 @@ class SdlRenderer final : public Renderer {
   TextList text_lru_;                                                    // most recently used first
   std::unordered_map<TextKey, TextList::iterator, KeyHash> text_index_;  // keys view list strings
   std::uint64_t text_renders_ = 0;
+  std::uint64_t failed_calls_ = 0;
+  std::set<std::string> logged_failures_;
 };
 
 }  // namespace engine
