@@ -94,7 +94,12 @@ int game_main(int argc, char** argv) {
   std::unique_ptr<engine::Renderer> renderer;
   std::unique_ptr<engine::Audio> audio;
   if (!opt.headless) {
-    auto sdl = std::make_unique<engine::SdlRenderer>();
+    engine::SdlRendererOptions ro;
+    ro.width = opt.window_width;
+    ro.height = opt.window_height;
+    ao.window_width = opt.window_width;
+    ao.window_height = opt.window_height;
+    auto sdl = std::make_unique<engine::SdlRenderer>(ro);
     if (sdl->ok()) {
       renderer = std::move(sdl);
       audio = engine::make_sdl_audio();

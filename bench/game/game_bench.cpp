@@ -98,13 +98,27 @@ void idle(benchmark::State& st, const std::string& scene, int w, int h) {
   for (auto _ : st) f.app->frame();
 }
 
-void BM_LevelFrameSoftware540x960(benchmark::State& st) { level_shaking(st, 540, 960); }
-void BM_LevelFrameSoftware1080x1920(benchmark::State& st) { level_shaking(st, 1080, 1920); }
-void BM_MenuFrameSoftware540x960(benchmark::State& st) { redrawn(st, "MainMenu", 540, 960); }
-void BM_MenuFrameSoftware1080x1920(benchmark::State& st) { redrawn(st, "MainMenu", 1080, 1920); }
-void BM_GridFrameSoftware540x960(benchmark::State& st) { redrawn(st, "Levels", 540, 960); }
-void BM_GridFrameSoftware1080x1920(benchmark::State& st) { redrawn(st, "Levels", 1080, 1920); }
-void BM_MenuIdleFrameSoftware540x960(benchmark::State& st) { idle(st, "MainMenu", 540, 960); }
+void BM_LevelFrameSoftware540x960(benchmark::State& st) {
+  level_shaking(st, 540, 960);
+}
+void BM_LevelFrameSoftware1080x1920(benchmark::State& st) {
+  level_shaking(st, 1080, 1920);
+}
+void BM_MenuFrameSoftware540x960(benchmark::State& st) {
+  redrawn(st, "MainMenu", 540, 960);
+}
+void BM_MenuFrameSoftware1080x1920(benchmark::State& st) {
+  redrawn(st, "MainMenu", 1080, 1920);
+}
+void BM_GridFrameSoftware540x960(benchmark::State& st) {
+  redrawn(st, "Levels", 540, 960);
+}
+void BM_GridFrameSoftware1080x1920(benchmark::State& st) {
+  redrawn(st, "Levels", 1080, 1920);
+}
+void BM_MenuIdleFrameSoftware540x960(benchmark::State& st) {
+  idle(st, "MainMenu", 540, 960);
+}
 BENCHMARK(BM_LevelFrameSoftware540x960)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrameSoftware540x960)->Unit(benchmark::kMillisecond);
