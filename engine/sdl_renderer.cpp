@@ -90,13 +90,25 @@ void SdlRenderer::update_output() {
     out_w_ = w;
     out_h_ = h;
     box_ = Letterbox::fit(w, h);
+    dirty_ = true;
   }
 }
 
 void SdlRenderer::on_window_event(const SDL_Event& event) {
-  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                        event.window.event == SDL_WINDOWEVENT_RESIZED))
-    update_output();
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      update_output();
+      [[fallthrough]];
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+      dirty_ = true;  // what was on the window may be gone
+      break;
+    default:
+      break;
+  }
 }
 
 std::optional<Vec2> SdlRenderer::window_to_canvas(int x, int y) const {
@@ -123,10 +135,41 @@ void SdlRenderer::render(const std::vector<Object*>& roots) {
   const std::function<void(Object&)> visit = [this](Object& o) { draw_object(o); };
   for (Object* root : roots)
     if (root) for_each_in_draw_order(*root, visit);
-  execute();
-  if (window_) SDL_RenderPresent(renderer_);
-  drawn_ = true;
+  last_presented_ = dirty_ || !drawn_ || !unchanged();
+  if (last_presented_) {
+    execute();
+    if (window_) SDL_RenderPresent(renderer_);
+    ++presented_;
+    drawn_ = true;
+    dirty_ = false;
+    shown_commands_ = commands_;
+    shown_vertices_ = vertices_;
+    shown_indices_ = indices_;
+  }
   trim_caches();
+}
+
+bool SdlRenderer::unchanged() const {
+  auto same_rect = [](const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  auto same_command = [&](const Command& a, const Command& b) {
+    return a.texture == b.texture && a.content == b.content && same_rect(a.dst, b.dst) &&
+           a.color == b.color && a.opaque == b.opaque && a.first_vertex == b.first_vertex &&
+           a.vertex_count == b.vertex_count && a.first_index == b.first_index &&
+           a.index_count == b.index_count;
+  };
+  auto same_vertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+  };
+  return std::equal(commands_.begin(), commands_.end(), shown_commands_.begin(),
+                    shown_commands_.end(), same_command) &&
+         std::equal(vertices_.begin(), vertices_.end(), shown_vertices_.begin(),
+                    shown_vertices_.end(), same_vertex) &&
+         indices_ == shown_indices_;
 }
 
 void SdlRenderer::draw_object(Object& o) {
@@ -163,7 +206,7 @@ const SdlRenderer::SpriteEntry* SdlRenderer::sprite_texture(const std::shared_pt
     }
   }
   // A sprite that cannot be uploaded is remembered too, so it is not retried every frame.
-  SpriteEntry& e = sprites_[key] = SpriteEntry{tex, sprite, opaque};
+  SpriteEntry& e = sprites_[key] = SpriteEntry{tex, sprite, opaque, ++next_serial_};
   return tex ? &e : nullptr;
 }
 
@@ -172,15 +215,18 @@ void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r,
   if (c.a == 0) return;
   SDL_Texture* tex = nullptr;
   bool opaque = c.a == 255;
+  std::uint64_t content = 0;
   if (sprite) {
     const SpriteEntry* e = sprite_texture(sprite);
     if (!e) return;  // undrawable image: draw nothing rather than a stray rectangle
     tex = e->texture;
     opaque = opaque && e->opaque;
+    content = e->serial;
   }
   const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
   const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
   Command cmd{tex, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, c, opaque};
+  cmd.content = content;
   const float radius = std::min({corner * box_.scale, (x1 - x0) / 2, (y1 - y0) / 2});
   if (radius >= 1) {
     // A fan around the centre through the four arcs; texture coordinates follow position.
@@ -237,6 +283,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const TextKey& key) {
   e.key = key;
   e.key.text = e.text;
   e.frame = frame_;
+  e.serial = ++next_serial_;
   if (surface) {
     e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (e.texture) {
@@ -274,7 +321,9 @@ void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r) {
   // The nominal block is centred; taller fallback ink overhangs it.
   const float scale = native ? 1 : 1 / ratio;
   float y = (y0 + y1 - e->nominal_height * scale) / 2 - e->nominal_top * scale;
-  commands_.push_back(Command{e->texture, SDL_FRect{std::round(x), std::round(y), w, h}, t.color});
+  Command cmd{e->texture, SDL_FRect{std::round(x), std::round(y), w, h}, t.color};
+  cmd.content = e->serial;
+  commands_.push_back(cmd);
 }
 
 void SdlRenderer::execute() {

@@ -5,6 +5,10 @@
 // rectangle without a sprite, rounded when Image::corner is set), Text through the font
 // fallback chain, wrapped to the rectangle, aligned, vertically centred, shrunk to fit.
 //
+// Only changes are drawn: render() compares the frame's draw list (textures, rectangles,
+// colours, shapes) with the last presented one and, when they are equal and the output was
+// neither resized nor invalidated, presents nothing.
+//
 // Caches: sprite textures by Sprite::id (freed once the sprite is gone); text textures by
 // (string, quantised pixel size, weight, alignment, box) in an LRU of bounded size; colour
 // is applied at draw time, so neither a tint nor an alpha fade re-renders anything.
@@ -60,6 +64,9 @@ class SdlRenderer final : public Renderer {
   bool screenshot(const std::filesystem::path& file) override;
   std::optional<Vec2> window_to_canvas(int x, int y) const override;
   bool has_window() const override { return window_ != nullptr; }
+  bool last_frame_presented() const override { return last_presented_; }
+  std::uint64_t presented_frames() const override { return presented_; }
+  void invalidate() override { dirty_ = true; }
 
   // Window events from the loop (size changes); other events are ignored.
   void on_window_event(const SDL_Event& event);
@@ -96,6 +103,7 @@ class SdlRenderer final : public Renderer {
     int w = 0, h = 0;
     int nominal_top = 0, nominal_height = 0;  // see TextImage
     std::uint64_t frame = 0;
+    std::uint64_t serial = 0;  // tells a new texture from an old one at the same address
   };
   struct KeyHash {
     std::size_t operator()(const TextKey& k) const;
@@ -105,6 +113,7 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<Sprite> sprite;
     bool opaque = false;  // every pixel has alpha 255
+    std::uint64_t serial = 0;
   };
   struct Command {
     SDL_Texture* texture;  // null: a coloured rectangle
@@ -113,6 +122,7 @@ class SdlRenderer final : public Renderer {
     bool opaque = false;  // covers what is below completely: copied without blending
     // Rounded shapes: a range of vertices_ and of indices_ (relative to first_vertex).
     int first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
+    std::uint64_t content = 0;  // what the texture shows (sprite key or text serial)
   };
 
   void update_output();
@@ -122,6 +132,8 @@ class SdlRenderer final : public Renderer {
   const SpriteEntry* sprite_texture(const std::shared_ptr<Sprite>& sprite);
   const TextEntry* text_texture(const TextKey& key);
   void execute();
+  // The frame's draw list equals the one on the output.
+  bool unchanged() const;
   void trim_caches();
   // Counts and logs (once per call name) a failed SDL call.
   void check(int result, const char* call);
@@ -138,10 +150,18 @@ class SdlRenderer final : public Renderer {
   int out_w_ = 0, out_h_ = 0;
   std::uint64_t frame_ = 0;
   bool drawn_ = false;
+  bool dirty_ = true;  // the next frame is drawn whatever it holds
+  bool last_presented_ = false;
+  std::uint64_t presented_ = 0;
+  std::uint64_t next_serial_ = 0;  // for TextEntry::serial and SpriteEntry::serial
 
   std::vector<Command> commands_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  // The draw list on the output.
+  std::vector<Command> shown_commands_;
+  std::vector<SDL_Vertex> shown_vertices_;
+  std::vector<int> shown_indices_;
   std::unordered_map<std::uint64_t, SpriteEntry> sprites_;
   TextList text_lru_;                                                    // most recently used first
   std::unordered_map<TextKey, TextList::iterator, KeyHash> text_index_;  // keys view list strings
