@@ -70,9 +70,7 @@ void Routine::start(Scheduler& s) {
   report(handle_);
 }
 
-bool Routine::tick() {
-  return advance(handle_);
-}
+bool Routine::tick() { return advance(handle_); }
 
 double Routine::wake_time(double now) const {
   Handle h = handle_;

@@ -39,10 +39,10 @@ class Routine {
   struct promise_type {
     Scheduler* scheduler = nullptr;
     Wait wait = Wait::None;
-    long wait_frame = 0;         // Frame: resume on a later frame than this
-    double wake_time = 0;        // Seconds: resume when the game time reaches it
-    std::function<bool()> pred;  // Until
-    Handle child{};              // Child: resume when it has finished
+    long wait_frame = 0;        // Frame: resume on a later frame than this
+    double wake_time = 0;       // Seconds: resume when the game time reaches it
+    std::function<bool()> pred; // Until
+    Handle child{};             // Child: resume when it has finished
     std::exception_ptr error;
 
     promise_type() = default;
@@ -99,9 +99,7 @@ struct ChildAwaiter {
   bool await_suspend(Routine::Handle parent);
   void await_resume() const noexcept {}
 };
-inline ChildAwaiter operator co_await(Routine&& r) {
-  return ChildAwaiter{std::move(r)};
-}
+inline ChildAwaiter operator co_await(Routine&& r) { return ChildAwaiter{std::move(r)}; }
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
@@ -123,14 +121,8 @@ struct WaitUntil {
   void await_resume() const noexcept {}
 };
 
-inline NextFrame next_frame() {
-  return {};
-}
-inline WaitSeconds seconds(double s) {
-  return {s};
-}
-inline WaitUntil until(std::function<bool()> pred) {
-  return {std::move(pred)};
-}
+inline NextFrame next_frame() { return {}; }
+inline WaitSeconds seconds(double s) { return {s}; }
+inline WaitUntil until(std::function<bool()> pred) { return {std::move(pred)}; }
 
 }  // namespace engine

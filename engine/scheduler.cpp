@@ -43,9 +43,7 @@ void Scheduler::clear() {
   stopped_.clear();
 }
 
-std::size_t Scheduler::running() const {
-  return entries_.size();
-}
+std::size_t Scheduler::running() const { return entries_.size(); }
 
 std::optional<double> Scheduler::next_wake() const {
   std::optional<double> first;
