@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/image_scale.h"
 #include "engine/log.h"
 #include "engine/png_writer.h"
 
@@ -34,6 +35,15 @@ std::size_t SdlRenderer::KeyHash::operator()(const TextKey& k) const {
   mix(static_cast<std::size_t>(k.wrap));
   mix(static_cast<std::size_t>(k.box));
   mix(static_cast<std::size_t>(k.bold) * 4 + static_cast<std::size_t>(k.align));
+  return h;
+}
+
+std::size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>{}(k.sprite);
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(static_cast<std::size_t>(k.w));
+  mix(static_cast<std::size_t>(k.h));
+  mix(static_cast<std::size_t>(k.radius));
   return h;
 }
 
@@ -70,6 +80,7 @@ SdlRenderer::SdlRenderer(SdlRendererOptions options)
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, e] : sprites_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : scaled_) SDL_DestroyTexture(e.texture);
   for (auto& e : text_lru_) SDL_DestroyTexture(e.texture);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -210,18 +221,81 @@ const SdlRenderer::SpriteEntry* SdlRenderer::sprite_texture(const std::shared_pt
   return tex ? &e : nullptr;
 }
 
+const SdlRenderer::ScaledEntry* SdlRenderer::scaled_texture(const Sprite* sprite,
+                                                            const SpriteEntry* entry, int w, int h,
+                                                            int radius) {
+  const ScaledKey key{entry ? entry->serial : 0, w, h, radius};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.frame = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  // Made on the second request, so a size that changes every frame costs nothing extra.
+  auto [asked, fresh] = scaled_asked_.try_emplace(key, frame_);
+  if (fresh || asked->second + 1 < frame_) {
+    asked->second = frame_;
+    return nullptr;
+  }
+  scaled_asked_.erase(asked);
+  const std::vector<std::uint8_t> px =
+      scale_rgba(sprite ? sprite->rgba.data() : nullptr, sprite ? sprite->width : 0,
+                 sprite ? sprite->height : 0, w, h, static_cast<float>(radius));
+  ScaledEntry e;
+  e.frame = frame_;
+  e.serial = ++next_serial_;
+  if (!px.empty()) {
+    e.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (e.texture) {
+      SDL_UpdateTexture(e.texture, nullptr, px.data(), w * 4);
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
+      e.opaque = radius == 0 && entry && entry->opaque;
+      e.bytes = px.size();
+      scaled_bytes_ += e.bytes;
+    }
+  }
+  // A size that cannot be made is remembered too (null texture) and drawn the slow way.
+  return (scaled_[key] = e).texture ? &scaled_[key] : nullptr;
+}
+
 void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c,
                            float corner) {
   if (c.a == 0) return;
   SDL_Texture* tex = nullptr;
   bool opaque = c.a == 255;
   std::uint64_t content = 0;
+  const SpriteEntry* entry = nullptr;
   if (sprite) {
-    const SpriteEntry* e = sprite_texture(sprite);
-    if (!e) return;  // undrawable image: draw nothing rather than a stray rectangle
-    tex = e->texture;
-    opaque = opaque && e->opaque;
-    content = e->serial;
+    entry = sprite_texture(sprite);
+    if (!entry) return;  // undrawable image: draw nothing rather than a stray rectangle
+    tex = entry->texture;
+    opaque = opaque && entry->opaque;
+    content = entry->serial;
+  }
+  {
+    // Whole pixels, so neighbours meet without seams and the copy is 1:1.
+    const int px0 = static_cast<int>(std::lround(box_.to_px_x(r.left)));
+    const int px1 = static_cast<int>(std::lround(box_.to_px_x(r.right)));
+    const int py0 = static_cast<int>(std::lround(box_.to_px_y(r.top)));
+    const int py1 = static_cast<int>(std::lround(box_.to_px_y(r.bottom)));
+    const int w = px1 - px0, h = py1 - py0;
+    const int radius = static_cast<int>(std::lround(
+        std::min({corner * box_.scale, static_cast<float>(w) / 2, static_cast<float>(h) / 2})));
+    const bool native = sprite && w == sprite->width && h == sprite->height;
+    const bool worth = (sprite && !native) || radius >= 1;
+    constexpr long kMaxPixels = 4096L * 4096L;
+    if (worth && w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxPixels) {
+      if (const ScaledEntry* s =
+              scaled_texture(sprite.get(), entry, w, h, radius >= 1 ? radius : 0)) {
+        Command cmd{s->texture,
+                    SDL_FRect{static_cast<float>(px0), static_cast<float>(py0),
+                              static_cast<float>(w), static_cast<float>(h)},
+                    c, c.a == 255 && s->opaque};
+        cmd.content = s->serial;
+        commands_.push_back(cmd);
+        return;
+      }
+    }
   }
   const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
   const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
@@ -375,6 +449,23 @@ void SdlRenderer::trim_caches() {
     text_index_.erase(old.key);
     SDL_DestroyTexture(old.texture);
     text_lru_.pop_back();
+  }
+  // Pre-scaled textures: over the budget, the least recently drawn go first (never one of
+  // this frame); sizes not drawn for a while go anyway.
+  if (scaled_bytes_ > options_.scaled_cache_bytes || frame_ % 64 == 0) {
+    std::vector<std::pair<std::uint64_t, ScaledKey>> by_age;
+    for (const auto& [key, e] : scaled_) by_age.emplace_back(e.frame, key);
+    std::sort(by_age.begin(), by_age.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [frame, key] : by_age) {
+      const bool stale = frame + 600 < frame_;
+      if (frame == frame_ || (!stale && scaled_bytes_ <= options_.scaled_cache_bytes)) break;
+      ScaledEntry& e = scaled_[key];
+      scaled_bytes_ -= e.bytes;
+      SDL_DestroyTexture(e.texture);
+      scaled_.erase(key);
+    }
+    std::erase_if(scaled_asked_, [this](const auto& kv) { return kv.second + 1 < frame_; });
   }
   if (frame_ % 64 == 0) {
     for (auto it = sprites_.begin(); it != sprites_.end();) {

@@ -9,6 +9,13 @@
 // colours, shapes) with the last presented one and, when they are equal and the output was
 // neither resized nor invalidated, presents nothing.
 //
+// Cheap frames: a sprite or rounded rectangle drawn at the same pixel size on two frames
+// running (or twice in one) gets a texture of exactly that size, resampled once with its
+// corners baked in, so the software renderer copies it 1:1 instead of scaling or
+// rasterising triangles every frame. Sizes that keep changing (a scale animation) are drawn
+// straight from the sprite. Pre-scaled textures are kept by (sprite, size, radius), within a
+// byte budget; a resized output simply asks for new sizes and the old ones age out.
+//
 // Caches: sprite textures by Sprite::id (freed once the sprite is gone); text textures by
 // (string, quantised pixel size, weight, alignment, box) in an LRU of bounded size; colour
 // is applied at draw time, so neither a tint nor an alpha fade re-renders anything.
@@ -45,6 +52,7 @@ struct SdlRendererOptions {
   bool offscreen = false;  // draw into a software surface, no window
   bool vsync = false;      // the game loop paces frames itself
   std::size_t text_cache_capacity = 512;
+  std::size_t scaled_cache_bytes = std::size_t{64} << 20;  // pre-scaled textures, in bytes
   // Shared between renderers (scanning fontconfig takes a moment); built when null.
   std::shared_ptr<const FontChain> fonts;
 };
@@ -83,6 +91,7 @@ class SdlRenderer final : public Renderer {
   // For tests and benchmarks.
   std::size_t text_cache_size() const { return text_lru_.size(); }
   std::size_t sprite_cache_size() const { return sprites_.size(); }
+  std::size_t scaled_cache_size() const { return scaled_.size(); }
   std::uint64_t text_renders() const { return text_renders_; }
   std::size_t draw_calls() const { return commands_.size(); }
   // SDL drawing calls that reported an error (each kind is logged once).
@@ -115,6 +124,21 @@ class SdlRenderer final : public Renderer {
     bool opaque = false;  // every pixel has alpha 255
     std::uint64_t serial = 0;
   };
+  struct ScaledKey {
+    std::uint64_t sprite;  // SpriteEntry::serial; 0 for a plain rounded rectangle
+    int w, h, radius;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledHash {
+    std::size_t operator()(const ScaledKey& k) const;
+  };
+  struct ScaledEntry {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    std::uint64_t serial = 0;
+    std::uint64_t frame = 0;  // last frame it was drawn
+    std::size_t bytes = 0;
+  };
   struct Command {
     SDL_Texture* texture;  // null: a coloured rectangle
     SDL_FRect dst;
@@ -130,6 +154,10 @@ class SdlRenderer final : public Renderer {
   void add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c, float corner);
   void add_text(Object& o, const Text& t, const Rect& r);
   const SpriteEntry* sprite_texture(const std::shared_ptr<Sprite>& sprite);
+  // The texture of `sprite` (null: white) at exactly w x h pixels with rounded corners, or
+  // null while that size has not been asked for on this or the last frame.
+  const ScaledEntry* scaled_texture(const Sprite* sprite, const SpriteEntry* entry, int w, int h,
+                                    int radius);
   const TextEntry* text_texture(const TextKey& key);
   void execute();
   // The frame's draw list equals the one on the output.
@@ -163,6 +191,9 @@ class SdlRenderer final : public Renderer {
   std::vector<SDL_Vertex> shown_vertices_;
   std::vector<int> shown_indices_;
   std::unordered_map<std::uint64_t, SpriteEntry> sprites_;
+  std::unordered_map<ScaledKey, ScaledEntry, ScaledHash> scaled_;
+  std::unordered_map<ScaledKey, std::uint64_t, ScaledHash> scaled_asked_;  // key -> last frame
+  std::size_t scaled_bytes_ = 0;
   TextList text_lru_;                                                    // most recently used first
   std::unordered_map<TextKey, TextList::iterator, KeyHash> text_index_;  // keys view list strings
   std::uint64_t text_renders_ = 0;

@@ -100,18 +100,21 @@ TEST_P(BoxScan, EveryLevelsBoxesAreDrawnWholeAtEverySize) {
       boxes.push_back(o);
     }
     ASSERT_FALSE(boxes.empty()) << "level " << level + 1;
-    for (auto& r : renderers) {
-      r->render(boxes);
-      const Frame f = render_test::grab(*r);
-      ASSERT_GT(f.w, 0);
-      for (const engine::Object* o : boxes) {
-        const std::string at = missing_pixel(f, r->letterbox(), *o);
-        if (at.empty()) continue;
-        ADD_FAILURE() << "level " << level + 1 << " at " << f.w << "x" << f.h << ": " << o->name
-                      << " not drawn at " << at;
-        ++failures;
+    // Twice: a size seen for the first time is drawn from the sprite, then pre-scaled.
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto& r : renderers) {
+        r->invalidate();
+        r->render(boxes);
+        const Frame f = render_test::grab(*r);
+        ASSERT_GT(f.w, 0);
+        for (const engine::Object* o : boxes) {
+          const std::string at = missing_pixel(f, r->letterbox(), *o);
+          if (at.empty()) continue;
+          ADD_FAILURE() << "level " << level + 1 << " at " << f.w << "x" << f.h << " (pass "
+                        << pass + 1 << "): " << o->name << " not drawn at " << at;
+          ++failures;
+        }
       }
-    }
   }
   for (const auto& r : renderers) EXPECT_EQ(r->failed_calls(), 0u) << "an SDL call failed";
 }
