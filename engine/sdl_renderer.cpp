@@ -44,6 +44,8 @@ std::size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
   mix(static_cast<std::size_t>(k.w));
   mix(static_cast<std::size_t>(k.h));
   mix(static_cast<std::size_t>(k.radius));
+  mix((static_cast<std::size_t>(k.color.r) << 24) | (static_cast<std::size_t>(k.color.g) << 16) |
+      (static_cast<std::size_t>(k.color.b) << 8) | k.color.a);
   return h;
 }
 
@@ -53,7 +55,8 @@ SdlRenderer::SdlRenderer(SdlRendererOptions options)
       text_(*fonts_) {
   const int w = std::max(1, options_.width), h = std::max(1, options_.height);
   if (options_.offscreen) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The layout of a window's surface, so offscreen frames cost what window frames do.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -223,8 +226,8 @@ const SdlRenderer::SpriteEntry* SdlRenderer::sprite_texture(const std::shared_pt
 
 const SdlRenderer::ScaledEntry* SdlRenderer::scaled_texture(const Sprite* sprite,
                                                             const SpriteEntry* entry, int w, int h,
-                                                            int radius) {
-  const ScaledKey key{entry ? entry->serial : 0, w, h, radius};
+                                                            int radius, Color color) {
+  const ScaledKey key{entry ? entry->serial : 0, w, h, radius, color};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.frame = frame_;
     return it->second.texture ? &it->second : nullptr;
@@ -243,13 +246,24 @@ const SdlRenderer::ScaledEntry* SdlRenderer::scaled_texture(const Sprite* sprite
   e.frame = frame_;
   e.serial = ++next_serial_;
   if (!px.empty()) {
+    // Tinted, in the 32-bit layout of window surfaces (ARGB8888), so the blit converts
+    // nothing.
+    std::vector<std::uint32_t> argb(px.size() / 4);
+    bool opaque = true;
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+      const std::uint8_t* p = &px[i * 4];
+      const std::uint32_t r = p[0] * color.r / 255u, g = p[1] * color.g / 255u,
+                          b = p[2] * color.b / 255u, a = p[3] * color.a / 255u;
+      opaque = opaque && a == 255;
+      argb[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
     e.texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (e.texture) {
-      SDL_UpdateTexture(e.texture, nullptr, px.data(), w * 4);
+      SDL_UpdateTexture(e.texture, nullptr, argb.data(), w * 4);
       SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
-      e.opaque = radius == 0 && entry && entry->opaque;
+      e.opaque = opaque;
       e.bytes = px.size();
       scaled_bytes_ += e.bytes;
     }
@@ -286,11 +300,11 @@ void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r,
     constexpr long kMaxPixels = 4096L * 4096L;
     if (worth && w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxPixels) {
       if (const ScaledEntry* s =
-              scaled_texture(sprite.get(), entry, w, h, radius >= 1 ? radius : 0)) {
+              scaled_texture(sprite.get(), entry, w, h, radius >= 1 ? radius : 0, c)) {
         Command cmd{s->texture,
                     SDL_FRect{static_cast<float>(px0), static_cast<float>(py0),
                               static_cast<float>(w), static_cast<float>(h)},
-                    c, c.a == 255 && s->opaque};
+                    Color{255, 255, 255, 255}, s->opaque};
         cmd.content = s->serial;
         commands_.push_back(cmd);
         return;

@@ -13,8 +13,10 @@
 // running (or twice in one) gets a texture of exactly that size, resampled once with its
 // corners baked in, so the software renderer copies it 1:1 instead of scaling or
 // rasterising triangles every frame. Sizes that keep changing (a scale animation) are drawn
-// straight from the sprite. Pre-scaled textures are kept by (sprite, size, radius), within a
-// byte budget; a resized output simply asks for new sizes and the old ones age out.
+// straight from the sprite, and so are colours that keep changing (the tint is baked in too,
+// since a blit without colour modulation takes SDL's fast path). Pre-scaled textures are kept by
+// (sprite, size, radius), within a byte budget; a resized output simply asks for new sizes and the
+// old ones age out.
 //
 // Caches: sprite textures by Sprite::id (freed once the sprite is gone); text textures by
 // (string, quantised pixel size, weight, alignment, box) in an LRU of bounded size; colour
@@ -127,6 +129,7 @@ class SdlRenderer final : public Renderer {
   struct ScaledKey {
     std::uint64_t sprite;  // SpriteEntry::serial; 0 for a plain rounded rectangle
     int w, h, radius;
+    Color color;  // baked in: a blit without colour or alpha modulation is the fast one
     bool operator==(const ScaledKey&) const = default;
   };
   struct ScaledHash {
@@ -154,10 +157,10 @@ class SdlRenderer final : public Renderer {
   void add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c, float corner);
   void add_text(Object& o, const Text& t, const Rect& r);
   const SpriteEntry* sprite_texture(const std::shared_ptr<Sprite>& sprite);
-  // The texture of `sprite` (null: white) at exactly w x h pixels with rounded corners, or
-  // null while that size has not been asked for on this or the last frame.
+  // The texture of `sprite` (null: white) tinted by `color` at exactly w x h pixels with
+  // rounded corners, or null while it has not been asked for on this or the last frame.
   const ScaledEntry* scaled_texture(const Sprite* sprite, const SpriteEntry* entry, int w, int h,
-                                    int radius);
+                                    int radius, Color color);
   const TextEntry* text_texture(const TextKey& key);
   void execute();
   // The frame's draw list equals the one on the output.
