@@ -85,6 +85,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [id, e] : sprites_) SDL_DestroyTexture(e.texture);
   for (auto& [key, e] : scaled_) SDL_DestroyTexture(e.texture);
   for (auto& e : text_lru_) SDL_DestroyTexture(e.texture);
+  if (base_) SDL_DestroyTexture(base_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -151,6 +152,7 @@ void SdlRenderer::render(const std::vector<Object*>& roots) {
     if (root) for_each_in_draw_order(*root, visit);
   last_presented_ = dirty_ || !drawn_ || !unchanged();
   if (last_presented_) {
+    update_base();
     execute();
     if (window_) SDL_RenderPresent(renderer_);
     ++presented_;
@@ -164,15 +166,6 @@ void SdlRenderer::render(const std::vector<Object*>& roots) {
 }
 
 bool SdlRenderer::unchanged() const {
-  auto same_rect = [](const SDL_FRect& a, const SDL_FRect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-  };
-  auto same_command = [&](const Command& a, const Command& b) {
-    return a.texture == b.texture && a.content == b.content && same_rect(a.dst, b.dst) &&
-           a.color == b.color && a.opaque == b.opaque && a.first_vertex == b.first_vertex &&
-           a.vertex_count == b.vertex_count && a.first_index == b.first_index &&
-           a.index_count == b.index_count;
-  };
   auto same_vertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
            a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
@@ -414,14 +407,12 @@ void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r) {
   commands_.push_back(cmd);
 }
 
-void SdlRenderer::execute() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  check(SDL_RenderClear(renderer_), "SDL_RenderClear");
+void SdlRenderer::draw(std::size_t from, std::size_t to) {
   SDL_Rect clip{static_cast<int>(std::floor(box_.x)), static_cast<int>(std::floor(box_.y)),
                 static_cast<int>(std::ceil(box_.w)), static_cast<int>(std::ceil(box_.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
-  for (const Command& c : commands_) {
+  for (std::size_t i = from; i < to; ++i) {
+    const Command& c = commands_[i];
     if (c.index_count > 0) {
       if (c.texture) {
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);
@@ -445,6 +436,67 @@ void SdlRenderer::execute() {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::clear() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  check(SDL_RenderClear(renderer_), "SDL_RenderClear");
+}
+
+bool SdlRenderer::same_command(const Command& a, const Command& b) {
+  return a.texture == b.texture && a.content == b.content && a.dst.x == b.dst.x &&
+         a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.color == b.color &&
+         a.opaque == b.opaque && a.first_vertex == b.first_vertex &&
+         a.vertex_count == b.vertex_count && a.first_index == b.first_index &&
+         a.index_count == b.index_count;
+}
+
+void SdlRenderer::update_base() {
+  // The base still holds the start of this frame's list: keep it.
+  if (base_len_ > 0 && base_len_ <= commands_.size() &&
+      std::equal(base_commands_.begin(), base_commands_.end(), commands_.begin(), same_command))
+    return;
+  base_len_ = 0;
+  base_commands_.clear();
+  if (!drawn_) return;
+  // The start that this frame shares with the last picture (shapes end it: their vertices
+  // are not compared here).
+  std::size_t p = 0;
+  while (p < commands_.size() && p < shown_commands_.size() && commands_[p].index_count == 0 &&
+         same_command(commands_[p], shown_commands_[p]))
+    ++p;
+  constexpr std::size_t kMinBase = 4;
+  if (p < kMinBase || p == commands_.size()) return;
+  if (base_ && (base_w_ != out_w_ || base_h_ != out_h_)) {
+    SDL_DestroyTexture(base_);
+    base_ = nullptr;
+  }
+  if (!base_ && SDL_RenderTargetSupported(renderer_)) {
+    base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out_w_,
+                              out_h_);
+    base_w_ = out_w_;
+    base_h_ = out_h_;
+  }
+  if (!base_ || SDL_SetRenderTarget(renderer_, base_) != 0) return;
+  clear();
+  draw(0, p);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+  base_commands_.assign(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(p));
+  base_len_ = p;
+}
+
+void SdlRenderer::execute() {
+  std::size_t from = 0;
+  if (base_len_ > 0 && base_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    check(SDL_RenderCopy(renderer_, base_, nullptr, nullptr), "SDL_RenderCopy");
+    from = base_len_;
+  } else {
+    clear();
+  }
+  draw(from, commands_.size());
 }
 
 void SdlRenderer::check(int result, const char* call) {

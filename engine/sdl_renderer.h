@@ -9,7 +9,9 @@
 // colours, shapes) with the last presented one and, when they are equal and the output was
 // neither resized nor invalidated, presents nothing.
 //
-// Cheap frames: a sprite or rounded rectangle drawn at the same pixel size on two frames
+// Cheap frames: when only the later part of the draw list changes (letters shaking over a
+// still level), the still start is kept in a texture and copied, and only the rest is drawn.
+// A sprite or rounded rectangle drawn at the same pixel size on two frames
 // running (or twice in one) gets a texture of exactly that size, resampled once with its
 // corners baked in, so the software renderer copies it 1:1 instead of scaling or
 // rasterising triangles every frame. Sizes that keep changing (a scale animation) are drawn
@@ -76,7 +78,12 @@ class SdlRenderer final : public Renderer {
   bool has_window() const override { return window_ != nullptr; }
   bool last_frame_presented() const override { return last_presented_; }
   std::uint64_t presented_frames() const override { return presented_; }
-  void invalidate() override { dirty_ = true; }
+  // The next frame is drawn whole, the kept base included.
+  void invalidate() override {
+    dirty_ = true;
+    base_len_ = 0;
+    base_commands_.clear();
+  }
 
   // Window events from the loop (size changes); other events are ignored.
   void on_window_event(const SDL_Event& event);
@@ -162,7 +169,14 @@ class SdlRenderer final : public Renderer {
   const ScaledEntry* scaled_texture(const Sprite* sprite, const SpriteEntry* entry, int w, int h,
                                     int radius, Color color);
   const TextEntry* text_texture(const TextKey& key);
+  // Draws the frame: the base (if it holds the start of the list) and what follows it.
   void execute();
+  void draw(std::size_t from, std::size_t to);
+  void clear();
+  static bool same_command(const Command& a, const Command& b);
+  // Keeps, in a texture, the start of the list that also began the last picture, so a frame
+  // where only the later part moves copies that once instead of drawing it all again.
+  void update_base();
   // The frame's draw list equals the one on the output.
   bool unchanged() const;
   void trim_caches();
@@ -193,6 +207,10 @@ class SdlRenderer final : public Renderer {
   std::vector<Command> shown_commands_;
   std::vector<SDL_Vertex> shown_vertices_;
   std::vector<int> shown_indices_;
+  SDL_Texture* base_ = nullptr;  // the output as drawn by base_commands_
+  int base_w_ = 0, base_h_ = 0;
+  std::vector<Command> base_commands_;
+  std::size_t base_len_ = 0;
   std::unordered_map<std::uint64_t, SpriteEntry> sprites_;
   std::unordered_map<ScaledKey, ScaledEntry, ScaledHash> scaled_;
   std::unordered_map<ScaledKey, std::uint64_t, ScaledHash> scaled_asked_;  // key -> last frame
