@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/curl_transport.h"
@@ -77,6 +78,14 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
 }
 
 App::~App() {
+  if (renderer_->has_window()) {
+    // How much drawing the run cost: idle screens should present nothing.
+    char line[160];
+    std::snprintf(line, sizeof line, "frames: %ld run, %llu presented, the last at %.1f s",
+                  ctx_.time.frame, static_cast<unsigned long long>(renderer_->presented_frames()),
+                  last_presented_time_);
+    log(line);
+  }
   scenes_.close();
 }
 
@@ -180,6 +189,7 @@ void App::frame(float dt) {
   audio_->update();
   // 5) render.
   if (scenes_.current()) renderer_->render({&scenes_.current()->root()});
+  if (renderer_->last_frame_presented()) last_presented_time_ = ctx_.time.time;
   if (pace) {
     // Up to the step in real time, but no longer than the network needs.
     const auto end = frame_start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -99,6 +99,7 @@ class App {
   SceneManager scenes_;
   Scene* last_scene_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
+  double last_presented_time_ = 0;  // game time of the last frame that drew something
 };
 
 }  // namespace engine
