@@ -207,7 +207,7 @@ double App::idle_wait(double step) const {
   Scene* s = scenes_.current();
   const std::optional<double> next = s ? s->scheduler().next_wake() : std::nullopt;
   if (!next) return kIdleWait;
-  return std::clamp(*next - ctx_.time.time, step, kIdleWait);
+  return std::clamp(*next - ctx_.time.time, std::min(step, kIdleWait), kIdleWait);
 }
 
 void App::run() {
