@@ -291,7 +291,7 @@ void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r,
     const bool native = sprite && w == sprite->width && h == sprite->height;
     const bool worth = (sprite && !native) || radius >= 1;
     constexpr long kMaxPixels = 4096L * 4096L;
-    if (worth && w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxPixels) {
+    if (options_.prescale && worth && w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxPixels) {
       if (const ScaledEntry* s =
               scaled_texture(sprite.get(), entry, w, h, radius >= 1 ? radius : 0, c)) {
         Command cmd{s->texture,

@@ -57,6 +57,7 @@ struct SdlRendererOptions {
   bool vsync = false;      // the game loop paces frames itself
   std::size_t text_cache_capacity = 512;
   std::size_t scaled_cache_bytes = std::size_t{64} << 20;  // pre-scaled textures, in bytes
+  bool prescale = true;  // false: every quad drawn straight from its sprite (tests compare)
   // Shared between renderers (scanning fontconfig takes a moment); built when null.
   std::shared_ptr<const FontChain> fonts;
 };

@@ -60,16 +60,20 @@ TEST_P(BoxScan, EveryLevelsBoxesAreDrawnWholeAtEverySize) {
   test_support::TempDir data("box-scan");
   engine::Paths::set_data_dir(data.path);
   auto fonts = std::make_shared<const engine::FontChain>();
+  // At every size one renderer as shipped (boxes pre-scaled from their second frame on)
+  // and one that draws every box straight from its sprite, rounded corners and all.
   std::vector<std::unique_ptr<engine::SdlRenderer>> renderers;
-  for (const Size& s : kSizes) {
-    engine::SdlRendererOptions o;
-    o.width = s.w;
-    o.height = s.h;
-    o.offscreen = true;
-    o.fonts = fonts;
-    renderers.push_back(std::make_unique<engine::SdlRenderer>(o));
-    ASSERT_TRUE(renderers.back()->ok()) << renderers.back()->error();
-  }
+  for (const Size& s : kSizes)
+    for (bool prescale : {true, false}) {
+      engine::SdlRendererOptions o;
+      o.width = s.w;
+      o.height = s.h;
+      o.offscreen = true;
+      o.fonts = fonts;
+      o.prescale = prescale;
+      renderers.push_back(std::make_unique<engine::SdlRenderer>(o));
+      ASSERT_TRUE(renderers.back()->ok()) << renderers.back()->error();
+    }
 
   auto net = std::make_unique<engine::ScriptedTransport>();
   net->on("image-downloader").reply(test_support::png_bytes());
