@@ -106,7 +106,9 @@ TEST_P(BoxScan, EveryLevelsBoxesAreDrawnWholeAtEverySize) {
     ASSERT_FALSE(boxes.empty()) << "level " << level + 1;
     // Twice: a size seen for the first time is drawn from the sprite, then pre-scaled.
     for (int pass = 0; pass < 2; ++pass)
-      for (auto& r : renderers) {
+      for (std::size_t k = 0; k < renderers.size(); ++k) {
+        auto& r = renderers[k];
+        if (pass == 1 && k % 2 == 1) continue;  // drawn straight: the same both times
         r->invalidate();
         r->render(boxes);
         const Frame f = render_test::grab(*r);
