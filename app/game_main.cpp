@@ -113,7 +113,10 @@ int game_main(int argc, char** argv) {
       {
         // Display probing prints on its own (Wayland's runtime-dir warning); to the log file.
         engine::StderrToLogFile quiet;
-        sdl = std::make_unique<engine::SdlRenderer>();
+        engine::SdlRendererOptions ro;
+        ro.width = opt.window_width;
+        ro.height = opt.window_height;
+        sdl = std::make_unique<engine::SdlRenderer>(ro);
       }
       if (!sdl->ok()) {
         why = sdl->error();
@@ -147,6 +150,10 @@ int game_main(int argc, char** argv) {
   ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
                           "scenes");
 
+  if (!opt.headless) {
+    ao.window_width = opt.window_width;
+    ao.window_height = opt.window_height;
+  }
   engine::App game(registry, ao, nullptr, std::move(renderer), std::move(audio));
   if (opt.level) state::Exchange::current_level = *opt.level;
 

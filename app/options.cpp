@@ -4,6 +4,24 @@
 #include <cstdlib>
 
 namespace app {
+namespace {
+
+// "720x1280": two whole numbers from 1 to 16384 joined by an x.
+bool parse_size(const std::string& v, int* w, int* h) {
+  const auto x = v.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= v.size()) return false;
+  auto number = [](const std::string& s, int* out) {
+    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    const long n = std::strtol(s.c_str(), nullptr, 10);
+    if (n < 1 || n > 16384) return false;
+    *out = static_cast<int>(n);
+    return true;
+  };
+  return number(v.substr(0, x), w) && number(v.substr(x + 1), h);
+}
+
+}  // namespace
 
 std::string usage() {
   return "usage: tessaro [flags]\n"
@@ -14,7 +32,9 @@ std::string usage() {
          "  --data-dir DIR        the player's data directory (default $XDG_DATA_HOME/tessaro)\n"
          "  --fixed-step S        headless: game time per frame in seconds (default 1/60)\n"
          "  --screenshot FILE     window mode: write a PNG of the screen before exit\n"
-         "  --dump-tree           at exit, print the visible objects with their texts (JSON lines)\n"
+         "  --window WxH          the window's initial size in pixels (default 540x960)\n"
+         "  --dump-tree           at exit, print the visible objects with their texts (JSON "
+         "lines)\n"
          "  --config FILE         a configuration file over content/config.json\n"
          "  --data-url URL        data server base URL (default: the embedded server)\n"
          "  --account-url URL     account server base URL (default: the embedded server)\n"
@@ -49,21 +69,38 @@ std::optional<Options> parse_options(int argc, char** argv, std::string* error) 
     } else if (a == "--update-mandatory") {
       o.update_mandatory = true;
     } else if (a == "--script" || a == "--scene" || a == "--data-dir" || a == "--screenshot" ||
-               a == "--config" || a == "--scenes-dir" || a == "--data-url" || a == "--account-url" ||
-               a == "--image-url" || a == "--level" || a == "--fixed-step" || a == "--autoplay" ||
-               a == "--app-version") {
+               a == "--config" || a == "--scenes-dir" || a == "--data-url" ||
+               a == "--account-url" || a == "--image-url" || a == "--level" ||
+               a == "--fixed-step" || a == "--autoplay" || a == "--app-version" ||
+               a == "--window") {
       if (!value(v)) return fail(a + " needs a value");
-      if (a == "--script") o.script = v;
-      else if (a == "--scene") o.scene = v;
-      else if (a == "--data-dir") o.data_dir = v;
-      else if (a == "--screenshot") o.screenshot = v;
-      else if (a == "--config") o.config = v;
-      else if (a == "--scenes-dir") o.scenes_dir = v;
-      else if (a == "--data-url") o.data_url = v;
-      else if (a == "--account-url") o.account_url = v;
-      else if (a == "--image-url") o.image_url = v;
-      else if (a == "--app-version") o.app_version = v;
-      else if (a == "--level" || a == "--autoplay") {
+      if (a == "--script")
+        o.script = v;
+      else if (a == "--scene")
+        o.scene = v;
+      else if (a == "--data-dir")
+        o.data_dir = v;
+      else if (a == "--screenshot")
+        o.screenshot = v;
+      else if (a == "--config")
+        o.config = v;
+      else if (a == "--scenes-dir")
+        o.scenes_dir = v;
+      else if (a == "--data-url")
+        o.data_url = v;
+      else if (a == "--account-url")
+        o.account_url = v;
+      else if (a == "--image-url")
+        o.image_url = v;
+      else if (a == "--app-version")
+        o.app_version = v;
+      else if (a == "--window") {
+        int w = 0, h = 0;
+        if (!parse_size(v, &w, &h))
+          return fail("--window takes WIDTHxHEIGHT, for example 720x1280");
+        o.window_width = w;
+        o.window_height = h;
+      } else if (a == "--level" || a == "--autoplay") {
         char* end = nullptr;
         long n = std::strtol(v.c_str(), &end, 10);
         if (*end || v.empty()) return fail(a + " takes a whole number");

@@ -9,7 +9,7 @@ namespace app {
 struct Options {
   bool headless = false;
   std::string script;
-  std::string scene;       // first scene; "" = the game's first scene
+  std::string scene;  // first scene; "" = the game's first scene
   std::optional<int> level;
   std::string data_dir;
   double fixed_step = 1.0 / 60;
@@ -23,6 +23,9 @@ struct Options {
   // whether it marks the update mandatory.
   std::string app_version;
   bool update_mandatory = false;
+  // The window's initial size in pixels (--window WIDTHxHEIGHT).
+  int window_width = 540;
+  int window_height = 960;
   bool help = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/curl_transport.h"
@@ -76,6 +78,14 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
 }
 
 App::~App() {
+  if (renderer_->has_window()) {
+    // How much drawing the run cost: idle screens should present nothing.
+    char line[160];
+    std::snprintf(line, sizeof line, "frames: %ld run, %llu presented, the last at %.1f s",
+                  ctx_.time.frame, static_cast<unsigned long long>(renderer_->presented_frames()),
+                  last_presented_time_);
+    log(line);
+  }
   scenes_.close();
 }
 
@@ -123,6 +133,13 @@ void App::poll_window_events() {
         break;
       case SDL_TEXTINPUT:
         input_.queue_text(e.text.text);
+        break;
+      case SDL_WINDOWEVENT:
+        // What was on the window may be gone: the next frame is drawn even if unchanged.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          renderer_->invalidate();
         break;
       default:
         break;
@@ -178,7 +195,25 @@ void App::frame(float dt) {
   audio_->update();
   // 5) render.
   if (scenes_.current()) renderer_->render({&scenes_.current()->root()});
-  if (pace) std::this_thread::sleep_until(frame_start + std::chrono::duration<float>(dt));
+  if (renderer_->last_frame_presented()) last_presented_time_ = ctx_.time.time;
+  if (pace) {
+    // Up to the step in real time, but no longer than the network needs.
+    const auto end = frame_start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(dt));
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+      if (http_->transport().wait(left)) break;
+    }
+  }
+}
+
+double App::idle_wait(double step) const {
+  if (http_->transport().in_flight() > 0 || scenes_.loading()) return step;
+  Scene* s = scenes_.current();
+  const std::optional<double> next = s ? s->scheduler().next_wake() : std::nullopt;
+  if (!next) return kIdleWait;
+  return std::clamp(*next - ctx_.time.time, std::min(step, kIdleWait), kIdleWait);
 }
 
 void App::run() {
@@ -191,10 +226,15 @@ void App::run() {
     if (options_.fixed_step > 0 && !renderer_->has_window())
       dt = static_cast<float>(options_.fixed_step);
     frame(std::min(dt, 1.0f));
-    if (renderer_->has_window() && platform_.frame_rate() > 0) {
-      auto budget = std::chrono::duration<double>(1.0 / platform_.frame_rate());
-      auto spent = clock::now() - start;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    if (!renderer_->has_window()) continue;
+    const double step = platform_.frame_rate() > 0 ? 1.0 / platform_.frame_rate() : 0;
+    const double spent = std::chrono::duration<double>(clock::now() - start).count();
+    if (!renderer_->last_frame_presented()) {
+      // Nothing new on screen: sleep until input arrives or something is due.
+      const double wait = idle_wait(step > 0 ? step : 1.0 / 60) - spent;
+      if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+    } else if (step > 0 && spent < step) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(step - spent));
     }
   }
 }

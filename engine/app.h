@@ -6,12 +6,19 @@
 //   4) a scene whose activation was allowed replaces the current one (Awake, Start);
 //   5) render.
 // Frame time is the measured delta capped at 1 s, or the fixed step of the test clock.
+//
+// A window's loop draws only changes: after a frame that presented nothing it waits for the
+// next event, up to the next frame when something runs every frame (a routine waiting for
+// a frame or a condition, a web request, a scene load) or else up to the next routine
+// deadline (at most kIdleWait). On the fixed step, a frame with a web request in flight
+// waits on the transport's sockets for at most its step, so a real server's reply takes as
+// many frames as it would in play, and goes on as soon as a request finishes.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +37,9 @@ namespace engine {
 struct AppOptions {
   bool headless = true;
   double fixed_step = 1.0 / 60;  // used by the test clock; 0 = measured time
-  // With a fixed step: while a web request is in flight, a frame lasts at least its step in
-  // real time, so a real server's reply takes as many frames as it would in play (scripted
-  // runs against a server). Off for tests that script their network.
+  // With a fixed step: while a web request is in flight, a frame waits up to its step in
+  // real time for a request to finish, so a slow server's reply takes as many frames as it
+  // would in play (scripted runs against a server). Off for tests that script their network.
   bool pace_network = false;
   int window_width = 540;
   int window_height = 960;
@@ -42,7 +49,8 @@ struct AppOptions {
 class App {
  public:
   // `transport` null: libcurl. `renderer` null: SDL window unless headless.
-  App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport = nullptr,
+  App(const Registry& registry, AppOptions options,
+      std::unique_ptr<HttpTransport> transport = nullptr,
       std::unique_ptr<Renderer> renderer = nullptr, std::unique_ptr<Audio> audio = nullptr);
   ~App();
   App(const App&) = delete;
@@ -57,6 +65,13 @@ class App {
   void frame(float dt);
   // Runs until quit (window closed, Platform::quit()). Paces to the frame-rate request.
   void run();
+  // How long, in seconds, a window may wait for input after a frame that presented nothing:
+  // one frame step (`step`) while something runs every frame, else up to the next routine
+  // deadline, at most kIdleWait.
+  double idle_wait(double step) const;
+  // Behaviours that time things in Update (ad loads, banner retries) are late by at most
+  // this much when nothing else wakes the loop.
+  static constexpr double kIdleWait = 0.1;
 
   Scene* scene() const { return scenes_.current(); }
   Context& ctx() { return ctx_; }
@@ -84,6 +99,7 @@ class App {
   SceneManager scenes_;
   Scene* last_scene_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
+  double last_presented_time_ = 0;  // game time of the last frame that drew something
 };
 
 }  // namespace engine

@@ -128,6 +128,22 @@ void CurlTransport::pump() {
   }
 }
 
+bool CurlTransport::wait(std::chrono::milliseconds timeout) {
+  auto* multi = static_cast<CURLM*>(multi_);
+  if (!multi || transfers_.empty()) return true;
+  // A transfer that curl no longer runs has finished; pump() delivers it.
+  auto finished = [&] {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    return static_cast<std::size_t>(running) < transfers_.size();
+  };
+  if (finished()) return true;
+  const int ms = static_cast<int>(std::clamp<long long>(timeout.count(), 0, 1000));
+  int fds = 0;
+  curl_multi_poll(multi, nullptr, 0, ms, &fds);
+  return finished();
+}
+
 void CurlTransport::finish(void* handle, int code) {
   auto it = transfers_.find(handle);
   if (it == transfers_.end()) return;

@@ -1,6 +1,7 @@
 // The real HTTP back end: libcurl's multi interface, advanced without blocking by pump()
 // once per frame. HTTP and HTTPS only (HTTPS checked against the system CA store); form
-// posts, URL-encoded, fields in the order given.
+// posts, URL-encoded, fields in the order given. wait() blocks on the transfers' sockets, so
+// a caller that has nothing else to do wakes as soon as a reply is in.
 //
 // Lifetime: the transport owns its curl handles; destroying it abandons every request in
 // flight (they stay not done). Requests are shared with the game, so a handle may outlive
@@ -9,6 +10,7 @@
 // pump() and every change to a request happen on the calling (main) thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -35,6 +37,8 @@ class CurlTransport : public HttpTransport {
   void start(std::shared_ptr<HttpRequest> request) override;
   void pump() override;
   std::size_t in_flight() const override { return transfers_.size(); }
+  // Waits on the transfers' sockets (curl_multi_poll).
+  bool wait(std::chrono::milliseconds timeout) override;
 
   const CurlSettings& settings() const { return settings_; }
 

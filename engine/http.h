@@ -7,6 +7,7 @@
 // the frames a test chooses.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,13 @@ class HttpTransport {
   virtual void pump() = 0;
   // Requests started and not yet done.
   virtual std::size_t in_flight() const = 0;
+  // Blocks up to `timeout` until a request in flight has finished. It may advance
+  // transfers, but replies are still delivered by pump(). True when one has finished (or
+  // there is nothing to wait on, the default), false when the time ran out first.
+  virtual bool wait(std::chrono::milliseconds timeout) {
+    (void)timeout;
+    return true;
+  }
 };
 
 class Http {

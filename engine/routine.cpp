@@ -72,6 +72,17 @@ void Routine::start(Scheduler& s) {
 
 bool Routine::tick() { return advance(handle_); }
 
+double Routine::wake_time(double now) const {
+  Handle h = handle_;
+  while (h && !h.done()) {
+    const auto& p = h.promise();
+    if (p.wait == Wait::Seconds) return p.wake_time;
+    if (p.wait != Wait::Child) return now;
+    h = p.child;
+  }
+  return now;
+}
+
 bool ChildAwaiter::await_suspend(Routine::Handle parent) {
   Routine::Handle c = child.release();
   if (!c) return false;

@@ -83,6 +83,10 @@ class Routine {
 
   Handle release() { return std::exchange(handle_, {}); }
 
+  // When the routine may resume, in game time: `now` when it waits for a frame or polls a
+  // condition, its wake time when it waits for seconds; for a child, the child's.
+  double wake_time(double now) const;
+
  private:
   void reset();
   Handle handle_{};

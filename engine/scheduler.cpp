@@ -45,4 +45,14 @@ void Scheduler::clear() {
 
 std::size_t Scheduler::running() const { return entries_.size(); }
 
+std::optional<double> Scheduler::next_wake() const {
+  std::optional<double> first;
+  for (const auto& e : entries_) {
+    if (!e.routine.valid() || e.routine.done()) continue;
+    const double t = e.routine.wake_time(time_);
+    if (!first || t < *first) first = t;
+  }
+  return first;
+}
+
 }  // namespace engine

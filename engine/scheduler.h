@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/routine.h"
@@ -33,6 +34,9 @@ class Scheduler {
   void stop_owner(const Behaviour* owner);
   void clear();
   std::size_t running() const;
+  // The earliest game time at which a routine may resume (time() when one waits for the
+  // next frame or a condition); nothing when no routine runs.
+  std::optional<double> next_wake() const;
 
  private:
   struct Entry {

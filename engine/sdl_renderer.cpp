@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/image_scale.h"
+#include "engine/log.h"
 #include "engine/png_writer.h"
 
 namespace engine {
@@ -36,13 +38,25 @@ std::size_t SdlRenderer::KeyHash::operator()(const TextKey& k) const {
   return h;
 }
 
+std::size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>{}(k.sprite);
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(static_cast<std::size_t>(k.w));
+  mix(static_cast<std::size_t>(k.h));
+  mix(static_cast<std::size_t>(k.radius));
+  mix((static_cast<std::size_t>(k.color.r) << 24) | (static_cast<std::size_t>(k.color.g) << 16) |
+      (static_cast<std::size_t>(k.color.b) << 8) | k.color.a);
+  return h;
+}
+
 SdlRenderer::SdlRenderer(SdlRendererOptions options)
     : options_(std::move(options)),
       fonts_(options_.fonts ? options_.fonts : std::make_shared<FontChain>()),
       text_(*fonts_) {
   const int w = std::max(1, options_.width), h = std::max(1, options_.height);
   if (options_.offscreen) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The layout of a window's surface, so offscreen frames cost what window frames do.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -69,7 +83,9 @@ SdlRenderer::SdlRenderer(SdlRendererOptions options)
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, e] : sprites_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : scaled_) SDL_DestroyTexture(e.texture);
   for (auto& e : text_lru_) SDL_DestroyTexture(e.texture);
+  if (base_) SDL_DestroyTexture(base_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -89,13 +105,25 @@ void SdlRenderer::update_output() {
     out_w_ = w;
     out_h_ = h;
     box_ = Letterbox::fit(w, h);
+    dirty_ = true;
   }
 }
 
 void SdlRenderer::on_window_event(const SDL_Event& event) {
-  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                        event.window.event == SDL_WINDOWEVENT_RESIZED))
-    update_output();
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      update_output();
+      [[fallthrough]];
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+      dirty_ = true;  // what was on the window may be gone
+      break;
+    default:
+      break;
+  }
 }
 
 std::optional<Vec2> SdlRenderer::window_to_canvas(int x, int y) const {
@@ -122,10 +150,33 @@ void SdlRenderer::render(const std::vector<Object*>& roots) {
   const std::function<void(Object&)> visit = [this](Object& o) { draw_object(o); };
   for (Object* root : roots)
     if (root) for_each_in_draw_order(*root, visit);
-  execute();
-  if (window_) SDL_RenderPresent(renderer_);
-  drawn_ = true;
+  last_presented_ = dirty_ || !drawn_ || !unchanged();
+  if (last_presented_) {
+    update_base();
+    execute();
+    if (window_) SDL_RenderPresent(renderer_);
+    ++presented_;
+    drawn_ = true;
+    dirty_ = false;
+    shown_commands_ = commands_;
+    shown_vertices_ = vertices_;
+    shown_indices_ = indices_;
+  }
   trim_caches();
+}
+
+bool SdlRenderer::unchanged() const {
+  auto same_vertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+  };
+  return std::equal(commands_.begin(), commands_.end(), shown_commands_.begin(),
+                    shown_commands_.end(), same_command) &&
+         std::equal(vertices_.begin(), vertices_.end(), shown_vertices_.begin(),
+                    shown_vertices_.end(), same_vertex) &&
+         indices_ == shown_indices_;
 }
 
 void SdlRenderer::draw_object(Object& o) {
@@ -162,8 +213,56 @@ const SdlRenderer::SpriteEntry* SdlRenderer::sprite_texture(const std::shared_pt
     }
   }
   // A sprite that cannot be uploaded is remembered too, so it is not retried every frame.
-  SpriteEntry& e = sprites_[key] = SpriteEntry{tex, sprite, opaque};
+  SpriteEntry& e = sprites_[key] = SpriteEntry{tex, sprite, opaque, ++next_serial_};
   return tex ? &e : nullptr;
+}
+
+const SdlRenderer::ScaledEntry* SdlRenderer::scaled_texture(const Sprite* sprite,
+                                                            const SpriteEntry* entry, int w, int h,
+                                                            int radius, Color color) {
+  const ScaledKey key{entry ? entry->serial : 0, w, h, radius, color};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.frame = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  // Made on the second request, so a size that changes every frame costs nothing extra.
+  auto [asked, fresh] = scaled_asked_.try_emplace(key, frame_);
+  if (fresh || asked->second + 1 < frame_) {
+    asked->second = frame_;
+    return nullptr;
+  }
+  scaled_asked_.erase(asked);
+  const std::vector<std::uint8_t> px =
+      scale_rgba(sprite ? sprite->rgba.data() : nullptr, sprite ? sprite->width : 0,
+                 sprite ? sprite->height : 0, w, h, static_cast<float>(radius));
+  ScaledEntry e;
+  e.frame = frame_;
+  e.serial = ++next_serial_;
+  if (!px.empty()) {
+    // Tinted, in the 32-bit layout of window surfaces (ARGB8888), so the blit converts
+    // nothing.
+    std::vector<std::uint32_t> argb(px.size() / 4);
+    bool opaque = true;
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+      const std::uint8_t* p = &px[i * 4];
+      const std::uint32_t r = p[0] * color.r / 255u, g = p[1] * color.g / 255u,
+                          b = p[2] * color.b / 255u, a = p[3] * color.a / 255u;
+      opaque = opaque && a == 255;
+      argb[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    e.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (e.texture) {
+      SDL_UpdateTexture(e.texture, nullptr, argb.data(), w * 4);
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
+      e.opaque = opaque;
+      e.bytes = px.size();
+      scaled_bytes_ += e.bytes;
+    }
+  }
+  // A size that cannot be made is remembered too (null texture) and drawn the slow way.
+  return (scaled_[key] = e).texture ? &scaled_[key] : nullptr;
 }
 
 void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c,
@@ -171,24 +270,56 @@ void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r,
   if (c.a == 0) return;
   SDL_Texture* tex = nullptr;
   bool opaque = c.a == 255;
+  std::uint64_t content = 0;
+  const SpriteEntry* entry = nullptr;
   if (sprite) {
-    const SpriteEntry* e = sprite_texture(sprite);
-    if (!e) return;  // undrawable image: draw nothing rather than a stray rectangle
-    tex = e->texture;
-    opaque = opaque && e->opaque;
+    entry = sprite_texture(sprite);
+    if (!entry) return;  // undrawable image: draw nothing rather than a stray rectangle
+    tex = entry->texture;
+    opaque = opaque && entry->opaque;
+    content = entry->serial;
+  }
+  {
+    // Whole pixels, so neighbours meet without seams and the copy is 1:1.
+    const int px0 = static_cast<int>(std::lround(box_.to_px_x(r.left)));
+    const int px1 = static_cast<int>(std::lround(box_.to_px_x(r.right)));
+    const int py0 = static_cast<int>(std::lround(box_.to_px_y(r.top)));
+    const int py1 = static_cast<int>(std::lround(box_.to_px_y(r.bottom)));
+    const int w = px1 - px0, h = py1 - py0;
+    const int radius = static_cast<int>(std::lround(
+        std::min({corner * box_.scale, static_cast<float>(w) / 2, static_cast<float>(h) / 2})));
+    const bool native = sprite && w == sprite->width && h == sprite->height;
+    const bool worth = (sprite && !native) || radius >= 1;
+    constexpr long kMaxPixels = 4096L * 4096L;
+    if (options_.prescale && worth && w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxPixels) {
+      if (const ScaledEntry* s =
+              scaled_texture(sprite.get(), entry, w, h, radius >= 1 ? radius : 0, c)) {
+        Command cmd{s->texture,
+                    SDL_FRect{static_cast<float>(px0), static_cast<float>(py0),
+                              static_cast<float>(w), static_cast<float>(h)},
+                    Color{255, 255, 255, 255}, s->opaque};
+        cmd.content = s->serial;
+        commands_.push_back(cmd);
+        return;
+      }
+    }
   }
   const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
   const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
   Command cmd{tex, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, c, opaque};
+  cmd.content = content;
   const float radius = std::min({corner * box_.scale, (x1 - x0) / 2, (y1 - y0) / 2});
   if (radius >= 1) {
     // A fan around the centre through the four arcs; texture coordinates follow position.
     const int seg = std::clamp(static_cast<int>(radius / 2), 3, 16);
     cmd.first_vertex = static_cast<int>(vertices_.size());
     cmd.first_index = static_cast<int>(indices_.size());
+    // SDL refuses a whole geometry call when one coordinate leaves [0, 1], and the arcs'
+    // rounding can land a hair outside.
     auto vertex = [&](float x, float y) {
-      vertices_.push_back(SDL_Vertex{SDL_FPoint{x, y}, sdl(c),
-                                     SDL_FPoint{(x - x0) / (x1 - x0), (y - y0) / (y1 - y0)}});
+      const SDL_FPoint uv{std::clamp((x - x0) / (x1 - x0), 0.0f, 1.0f),
+                          std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)};
+      vertices_.push_back(SDL_Vertex{SDL_FPoint{x, y}, sdl(c), uv});
     };
     vertex((x0 + x1) / 2, (y0 + y1) / 2);
     const float cx[4] = {x1 - radius, x0 + radius, x0 + radius, x1 - radius};
@@ -233,6 +364,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const TextKey& key) {
   e.key = key;
   e.key.text = e.text;
   e.frame = frame_;
+  e.serial = ++next_serial_;
   if (surface) {
     e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (e.texture) {
@@ -270,17 +402,17 @@ void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r) {
   // The nominal block is centred; taller fallback ink overhangs it.
   const float scale = native ? 1 : 1 / ratio;
   float y = (y0 + y1 - e->nominal_height * scale) / 2 - e->nominal_top * scale;
-  commands_.push_back(Command{e->texture, SDL_FRect{std::round(x), std::round(y), w, h}, t.color});
+  Command cmd{e->texture, SDL_FRect{std::round(x), std::round(y), w, h}, t.color};
+  cmd.content = e->serial;
+  commands_.push_back(cmd);
 }
 
-void SdlRenderer::execute() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+void SdlRenderer::draw(std::size_t from, std::size_t to) {
   SDL_Rect clip{static_cast<int>(std::floor(box_.x)), static_cast<int>(std::floor(box_.y)),
                 static_cast<int>(std::ceil(box_.w)), static_cast<int>(std::ceil(box_.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
-  for (const Command& c : commands_) {
+  for (std::size_t i = from; i < to; ++i) {
+    const Command& c = commands_[i];
     if (c.index_count > 0) {
       if (c.texture) {
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);
@@ -288,21 +420,91 @@ void SdlRenderer::execute() {
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
       }
       SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first_vertex, c.vertex_count,
-                         indices_.data() + c.first_index, c.index_count);
+      check(SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first_vertex,
+                               c.vertex_count, indices_.data() + c.first_index, c.index_count),
+            "SDL_RenderGeometry");
     } else if (c.texture) {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
       SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst);
+      check(SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst), "SDL_RenderCopyF");
     } else {
       // Opaque fills skip blending: far cheaper on the software renderer.
       SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-      SDL_RenderFillRectF(renderer_, &c.dst);
+      check(SDL_RenderFillRectF(renderer_, &c.dst), "SDL_RenderFillRectF");
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::clear() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  check(SDL_RenderClear(renderer_), "SDL_RenderClear");
+}
+
+bool SdlRenderer::same_command(const Command& a, const Command& b) {
+  return a.texture == b.texture && a.content == b.content && a.dst.x == b.dst.x &&
+         a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.color == b.color &&
+         a.opaque == b.opaque && a.first_vertex == b.first_vertex &&
+         a.vertex_count == b.vertex_count && a.first_index == b.first_index &&
+         a.index_count == b.index_count;
+}
+
+void SdlRenderer::update_base() {
+  // The base still holds the start of this frame's list: keep it.
+  if (base_len_ > 0 && base_len_ <= commands_.size() &&
+      std::equal(base_commands_.begin(), base_commands_.end(), commands_.begin(), same_command))
+    return;
+  base_len_ = 0;
+  base_commands_.clear();
+  if (!drawn_) return;
+  // The start that this frame shares with the last picture (shapes end it: their vertices
+  // are not compared here).
+  std::size_t p = 0;
+  while (p < commands_.size() && p < shown_commands_.size() && commands_[p].index_count == 0 &&
+         same_command(commands_[p], shown_commands_[p]))
+    ++p;
+  constexpr std::size_t kMinBase = 4;
+  if (p < kMinBase || p == commands_.size()) return;
+  if (base_ && (base_w_ != out_w_ || base_h_ != out_h_)) {
+    SDL_DestroyTexture(base_);
+    base_ = nullptr;
+  }
+  if (!base_ && SDL_RenderTargetSupported(renderer_)) {
+    base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out_w_,
+                              out_h_);
+    base_w_ = out_w_;
+    base_h_ = out_h_;
+  }
+  if (!base_ || SDL_SetRenderTarget(renderer_, base_) != 0) return;
+  clear();
+  draw(0, p);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+  base_commands_.assign(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(p));
+  base_len_ = p;
+}
+
+void SdlRenderer::execute() {
+  std::size_t from = 0;
+  if (base_len_ > 0 && base_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    check(SDL_RenderCopy(renderer_, base_, nullptr, nullptr), "SDL_RenderCopy");
+    from = base_len_;
+  } else {
+    clear();
+  }
+  draw(from, commands_.size());
+}
+
+void SdlRenderer::check(int result, const char* call) {
+  if (result == 0) return;
+  ++failed_calls_;
+  // Once per kind of call: a fault that repeats every frame would flood the log.
+  if (logged_failures_.insert(call).second)
+    log(std::string("renderer: ") + call + " failed: " + SDL_GetError());
 }
 
 void SdlRenderer::trim_caches() {
@@ -313,6 +515,23 @@ void SdlRenderer::trim_caches() {
     text_index_.erase(old.key);
     SDL_DestroyTexture(old.texture);
     text_lru_.pop_back();
+  }
+  // Pre-scaled textures: over the budget, the least recently drawn go first (never one of
+  // this frame); sizes not drawn for a while go anyway.
+  if (scaled_bytes_ > options_.scaled_cache_bytes || frame_ % 64 == 0) {
+    std::vector<std::pair<std::uint64_t, ScaledKey>> by_age;
+    for (const auto& [key, e] : scaled_) by_age.emplace_back(e.frame, key);
+    std::sort(by_age.begin(), by_age.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [frame, key] : by_age) {
+      const bool stale = frame + 600 < frame_;
+      if (frame == frame_ || (!stale && scaled_bytes_ <= options_.scaled_cache_bytes)) break;
+      ScaledEntry& e = scaled_[key];
+      scaled_bytes_ -= e.bytes;
+      SDL_DestroyTexture(e.texture);
+      scaled_.erase(key);
+    }
+    std::erase_if(scaled_asked_, [this](const auto& kv) { return kv.second + 1 < frame_; });
   }
   if (frame_ % 64 == 0) {
     for (auto it = sprites_.begin(); it != sprites_.end();) {

@@ -262,5 +262,30 @@ TEST_F(CurlTransportTest, CancelledRequestsNeverComplete) {
   EXPECT_FALSE(held->done());
 }
 
+TEST_F(CurlTransportTest, WaitReturnsWhenAReplyIsInAndHoldsWhileTheServerIsSlow) {
+  CurlTransport t;
+  EXPECT_TRUE(t.wait(1s)) << "nothing in flight: nothing to wait for";
+  // A quick reply ends the wait long before its limit; the next pump delivers it.
+  auto r = start(t, "/echo", {{"a", "1"}});
+  const auto t0 = std::chrono::steady_clock::now();
+  bool finished = false;
+  for (int i = 0; i < 20 && !finished; ++i) finished = t.wait(1s);
+  EXPECT_TRUE(finished);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+  EXPECT_FALSE(r->done()) << "replies come with pump()";
+  t.pump();
+  ASSERT_TRUE(r->done());
+  EXPECT_EQ(r->body(), "ok:a=1");
+  // A server that holds its reply: the wait lasts its whole limit and reports nothing.
+  auto held = start(t, "/stall");
+  ASSERT_TRUE(pump_until(t, [&] { return stalled(); }));
+  const auto t1 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(t.wait(100ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - t1, 90ms);
+  release();
+  ASSERT_TRUE(pump_until(t, [&] { return held->done(); }));
+  EXPECT_EQ(held->body(), "late");
+}
+
 }  // namespace
 }  // namespace engine

@@ -147,6 +147,72 @@ TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndBarsStayBlack) {
   EXPECT_EQ(w.at(280, 100), kBlue);
 }
 
+// A screen with a half-transparent rounded panel, tinted sprites and a label, and a box at
+// the end of the list that moves frame after frame.
+struct MovingScene {
+  std::unique_ptr<engine::Object> root = canvas(kBlue);
+  engine::Object* mover = nullptr;
+  MovingScene() {
+    auto& panel = add_box(*root, "panel", {0, -300}, {1300, 1500}, {255, 255, 255, 200});
+    panel.image->corner = 60;
+    auto white = engine::Sprite::from_rgba(4, 4, std::vector<std::uint8_t>(64, 255), "white");
+    for (int i = 0; i < 6; ++i) {
+      auto& key = add_box(panel, "key" + std::to_string(i), {-500.0f + 200 * i, 300}, {170, 170},
+                          {200, 220, 255, 255});
+      key.image->sprite = white;
+      key.image->corner = 20;
+    }
+    add_label(*root, "title", {0, 900}, {1200, 200}, "Schalke 04", 100);
+    mover = &add_box(*root, "mover", {0, -700}, {150, 150}, {255, 0, 0, 255});
+  }
+};
+
+TEST(RenderChanges, OnlyChangedFramesArePresentedAndTheyLookLikeFramesDrawnWhole) {
+  auto px = [](float x) { return static_cast<int>(270 + x * 0.375f); };
+  auto py = [](float y) { return static_cast<int>(480 - y * 0.375f); };
+  SdlRenderer moving(offscreen());
+  MovingScene a;
+  ASSERT_TRUE(moving.ok()) << moving.error();
+  for (int i = 0; i < 3; ++i) moving.render({a.root.get()});
+  // The first picture, the same once more with its textures pre-scaled, then nothing.
+  EXPECT_EQ(moving.presented_frames(), 2u);
+  EXPECT_FALSE(moving.last_frame_presented());
+  // The box moves: every frame is presented; the still start of the list comes from the
+  // kept base, the textures from their pre-scaled copies.
+  for (int i = 0; i < 5; ++i) {
+    a.mover->position.x = 40.0f * (i + 1);
+    moving.render({a.root.get()});
+    EXPECT_TRUE(moving.last_frame_presented());
+  }
+  EXPECT_EQ(moving.presented_frames(), 7u);
+  EXPECT_GT(moving.scaled_cache_size(), 0u);
+  const Frame got = grab(moving);
+
+  // The same last state drawn whole each time by another renderer.
+  SdlRenderer whole(offscreen());
+  MovingScene b;
+  b.mover->position.x = 200;
+  for (int i = 0; i < 3; ++i) {
+    whole.invalidate();
+    whole.render({b.root.get()});
+  }
+  EXPECT_EQ(whole.presented_frames(), 3u);
+  const Frame want = grab(whole);
+  ASSERT_EQ(got.rgba.size(), want.rgba.size());
+  int differ = 0;
+  for (int y = 0; y < got.h; ++y)
+    for (int x = 0; x < got.w; ++x) differ += !(got.at(x, y) == want.at(x, y));
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(got.at(px(200), py(-700)), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(got.at(px(0), py(-700)), want.at(px(0), py(-700))) << "the old place is clean";
+
+  // An expose draws the same list again.
+  moving.invalidate();
+  moving.render({a.root.get()});
+  EXPECT_TRUE(moving.last_frame_presented());
+  EXPECT_EQ(moving.failed_calls(), 0u);
+}
+
 TEST_F(RenderDrawing, TextSitsInItsRectangleAlignedAndWrapped) {
   ASSERT_TRUE(r.ok()) << r.error();
   // Three labels in rows, 1200 x 300 units each.
