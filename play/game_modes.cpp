@@ -49,8 +49,9 @@ void Game::refresh_mode() {
   }
   const InputMode m = level_mode();
   if (m == InputMode::Dialog)
-    modes.offer(InputMode::Dialog, request_help ? std::set<std::string>{"apply_help", "no_help"}
-                                                : std::set<std::string>{"see_video", "no_video"});
+    modes.offer(InputMode::Dialog,
+                request_help ? std::set<std::string>{"apply_help", "no_help", "dialog_earn"}
+                             : std::set<std::string>{"see_video", "no_video"});
   modes.set(m);
 }
 

@@ -161,9 +161,10 @@ void Levels::refresh_mode() {
     modes.offer(InputMode::Saving, {});
     modes.set(InputMode::Saving);
   } else if (refund_pending_ || offer_) {
-    modes.offer(InputMode::Dialog, refund_pending_
-                                       ? std::set<std::string>{"proceed_button"}
-                                       : std::set<std::string>{"button_unlock", "button_no"});
+    modes.offer(InputMode::Dialog,
+                refund_pending_
+                    ? std::set<std::string>{"proceed_button"}
+                    : std::set<std::string>{"button_unlock", "button_no", "unlock_earn"});
     modes.set(InputMode::Dialog);
   } else {
     std::set<std::string> page{"back_levels", "left_button", "right_button"};
