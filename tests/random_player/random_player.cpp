@@ -105,7 +105,11 @@ struct Player::Impl {
   // Upper-case short and full names of the teams, with the levels they belong to.
   std::map<std::string, std::vector<int>> names;
   bool played = false;
-  const bool startup_faults = std::getenv("TESSARO_RANDOM_PLAYER_STARTUP_FAULTS") != nullptr;
+  // Faults reach the start-up scene too, unless TESSARO_RANDOM_PLAYER_STARTUP_FAULTS=0.
+  const bool startup_faults = [] {
+    const char* v = std::getenv("TESSARO_RANDOM_PLAYER_STARTUP_FAULTS");
+    return !v || std::string(v) != "0";
+  }();
   int checked_at = -1;
   std::size_t log_checked = 0;  // log lines already looked at
   int data_stalls = 0,
@@ -222,8 +226,7 @@ void Player::Impl::frame() {
   driver->frames(1);
   if (app->scene() && scenes.insert(scene()).second) ++stats.scenes_seen;
   if (scene() == "MainMenu") played = true;
-  // The start-up scene's own failures are another test's business: it meets a working
-  // server unless TESSARO_RANDOM_PLAYER_STARTUP_FAULTS is set.
+  // With start-up faults off, the start-up scene meets a working server.
   if (scene() == "LoadingData" && !startup_faults) {
     data->disarm();
     images->disarm();
@@ -506,9 +509,9 @@ bool Player::Impl::home_step() {
     run_line("key escape");
     return false;
   }
-  for (const char* name :
-       {"proceed_button", "no_help", "no_video", "button_no", "not_download_en", "not_download_it",
-        "policy_accept_en", "allow_en", "en", "close_level", "back_levels", "back_button"})
+  for (const char* name : {"proceed_button", "no_help", "no_video", "button_no", "not_download_en",
+                           "not_download_it", "policy_accept_en", "allow_en", "en", "retry_button",
+                           "close_level", "back_levels", "back_button"})
     if (tap_if_shown(name)) {
       run_line("frames 20");
       if (app->http().transport().in_flight() > 0)
