@@ -47,6 +47,32 @@ std::string_view parameter(std::string_view header, std::string_view name) {
   return {};
 }
 
+// Decodes from base[*r] into base[*w] up to the first `stop` character (or "&"), in place:
+// the write position never passes the read position.
+void decode_until(char* base, std::size_t n, std::size_t* r, std::size_t* w, char stop) {
+  std::size_t i = *r, o = *w;
+  while (i < n) {
+    const char c = base[i];
+    if (c == '%') {
+      if (i + 2 < n) {
+        const int hi = kHex[static_cast<unsigned char>(base[i + 1])];
+        const int lo = kHex[static_cast<unsigned char>(base[i + 2])];
+        if ((hi | lo) >= 0) {
+          base[o++] = static_cast<char>(hi * 16 + lo);
+          i += 3;
+          continue;
+        }
+      }
+    } else if (c == stop || c == '&') {
+      break;
+    }
+    base[o++] = c == '+' ? ' ' : c;
+    ++i;
+  }
+  *r = i;
+  *w = o;
+}
+
 }  // namespace
 
 Form Form::urlencoded(std::string& body) {
@@ -56,33 +82,16 @@ Form Form::urlencoded(std::string& body) {
   std::size_t r = 0, w = 0;
   while (r < n) {
     const std::size_t name_start = w;
-    std::size_t name_end = std::string::npos;
-    // One field: decode until "&", noting where "=" split name from value.
-    while (r < n && base[r] != '&') {
-      const char c = base[r];
-      if (c == '=' && name_end == std::string::npos) {
-        name_end = w;
-        ++r;
-        continue;
-      }
-      if (c == '+') {
-        base[w++] = ' ';
-        ++r;
-      } else if (c == '%' && r + 2 < n && kHex[static_cast<unsigned char>(base[r + 1])] >= 0 &&
-                 kHex[static_cast<unsigned char>(base[r + 2])] >= 0) {
-        base[w++] = static_cast<char>(kHex[static_cast<unsigned char>(base[r + 1])] * 16 +
-                                      kHex[static_cast<unsigned char>(base[r + 2])]);
-        r += 3;
-      } else {
-        base[w++] = c;
-        ++r;
-      }
+    decode_until(base, n, &r, &w, '=');
+    const std::size_t name_end = w;
+    const bool has_value = r < n && base[r] == '=';
+    if (has_value) {
+      ++r;
+      decode_until(base, n, &r, &w, '&');
     }
-    if (w > name_start || name_end != std::string::npos) {
-      if (name_end == std::string::npos) name_end = w;
+    if (w > name_start || has_value)
       form.fields_.push_back({std::string_view(base + name_start, name_end - name_start),
                               std::string_view(base + name_end, w - name_end)});
-    }
     ++r;  // the "&"
   }
   return form;

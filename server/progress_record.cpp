@@ -1,5 +1,6 @@
 #include "server/progress_record.hpp"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,12 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sep)
 // and moves *pos past it.
 bool read_int32(std::string_view text, std::size_t* pos) {
   std::size_t i = *pos;
+  // Most values are one digit.
+  if (i + 1 < text.size() && static_cast<unsigned>(text[i] - '0') < 10 &&
+      static_cast<unsigned>(text[i + 1] - '0') >= 10) {
+    *pos = i + 1;
+    return true;
+  }
   const bool negative = i < text.size() && text[i] == '-';
   if (negative) ++i;
   const std::size_t first = i;
@@ -44,7 +51,10 @@ bool read_int32(std::string_view text, std::size_t* pos) {
 bool numbers_joined(std::string_view text, int n) {
   std::size_t pos = 0;
   for (int k = 0; k < n; ++k) {
-    if (k && (pos >= text.size() || text[pos++] != '|')) return false;
+    if (k) {
+      if (pos >= text.size() || text[pos] != '|') return false;
+      ++pos;
+    }
     if (!read_int32(text, &pos)) return false;
   }
   return pos == text.size();
@@ -53,18 +63,19 @@ bool numbers_joined(std::string_view text, int n) {
 // n groups of three integers joined by "|", the groups joined by "||".
 bool help_groups(std::string_view text, int n) {
   std::size_t pos = 0;
-  auto sep = [&](std::string_view s) {
-    if (text.substr(pos, s.size()) != s) return false;
-    pos += s.size();
+  const std::size_t size = text.size();
+  auto bar = [&] {
+    if (pos >= size || text[pos] != '|') return false;
+    ++pos;
     return true;
   };
   for (int g = 0; g < n; ++g) {
-    if (g && !sep("||")) return false;
-    if (!read_int32(text, &pos) || !sep("|") || !read_int32(text, &pos) || !sep("|") ||
+    if (g && !(bar() && bar())) return false;
+    if (!read_int32(text, &pos) || !bar() || !read_int32(text, &pos) || !bar() ||
         !read_int32(text, &pos))
       return false;
   }
-  return pos == text.size();
+  return pos == size;
 }
 
 // Well-formed UTF-8 without overlong forms or surrogates; JSON replies need it.
@@ -98,6 +109,17 @@ bool valid_utf8(std::string_view s) {
     i += n + 1;
   }
   return true;
+}
+
+// The next "|||,|||" from pos. The values are full of "|", so the search goes by the rare ",".
+std::size_t find_delimiter(std::string_view data, std::size_t pos) {
+  for (std::size_t comma = pos + 3; comma + 3 < data.size(); ++comma) {
+    const void* hit = std::memchr(data.data() + comma, ',', data.size() - 3 - comma);
+    if (!hit) break;
+    comma = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
+    if (data.compare(comma - 3, kDelimiter.size(), kDelimiter) == 0) return comma - 3;
+  }
+  return std::string_view::npos;
 }
 
 std::size_t bars(std::string_view s) {
@@ -136,7 +158,7 @@ std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, s
   static_assert(std::size(values) == 9);
   std::size_t pos = 0;
   while (true) {
-    const std::size_t end = data.find(kDelimiter, pos);
+    const std::size_t end = find_delimiter(data, pos);
     const std::string_view pair =
         data.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     const std::size_t arrow = pair.find("=>");
