@@ -294,6 +294,7 @@ struct Account {
   std::string body;  // the encoded save form, coins as 9 digits at `coins_at`
   std::size_t coins_at = 0;
   std::atomic<long> last_acked{-1};
+  std::atomic<long> last_sent{-1};  // a save that timed out may still have been stored
 };
 
 bool register_accounts(int port, std::vector<Account>& accounts, int first) {
@@ -352,6 +353,7 @@ Run run_saves(const ServerProcess& proc, std::vector<Account>& accounts, std::si
         char digits[16];
         std::snprintf(digits, sizeof digits, "%09ld", 100000000 + coins % 900000000);
         std::memcpy(body.data() + a.coins_at, digits, 9);
+        a.last_sent = coins;
         const auto t0 = Clock::now();
         const std::string reply = c.post(body);
         lat[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -393,7 +395,8 @@ long lost_saves(int port, const std::vector<Account>& accounts) {
     const auto r = nlohmann::json::parse(
         c.post(form("user-data", "load", "id=>" + std::to_string(a.id) + D + "token=>" + a.token)),
         nullptr, false);
-    if (!r.is_object() || r.value("coins", -1) != 100000000 + a.last_acked % 900000000) ++lost;
+    const long coins = r.is_object() ? r.value("coins", -1L) - 100000000 : -1;
+    if (coins < a.last_acked || coins > a.last_sent) ++lost;
   }
   return lost;
 }
