@@ -41,7 +41,9 @@ std::string games_secret_for_data_dir() {
 }
 
 EmbeddedServer::EmbeddedServer() = default;
-EmbeddedServer::~EmbeddedServer() { stop(); }
+EmbeddedServer::~EmbeddedServer() {
+  stop();
+}
 
 bool EmbeddedServer::start_if_needed() {
   state::Config& cfg = state::Config::current();
@@ -57,6 +59,8 @@ bool EmbeddedServer::start_if_needed() {
   s.app_version = version_;
   s.mandatory = mandatory_;
   s.threads = 4;
+  s.io_threads = 1;
+  s.max_connections = 1024;
   // Its own start line goes to the file; the terminal gets the one line below.
   s.log = [](const std::string& line) {
     if (line.starts_with("listening on "))
@@ -78,7 +82,9 @@ bool EmbeddedServer::start_if_needed() {
   return true;
 }
 
-int EmbeddedServer::port() const { return server_ ? server_->port() : -1; }
+int EmbeddedServer::port() const {
+  return server_ ? server_->port() : -1;
+}
 
 void EmbeddedServer::stop() {
   if (server_) server_->stop();

@@ -1,6 +1,9 @@
 // tessaro-server: the reference server standalone. Parses the command line into
 // server::Settings, serves until SIGINT or SIGTERM, then stops cleanly.
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -26,6 +29,12 @@ constexpr const char* kUsage =
     "  --games-secret-file FILE secret shared with the games service; without it,\n"
     "                           registration needs a validation code\n"
     "  --threads N              request worker threads (default 32)\n"
+    "  --io-threads N           event-loop threads serving the connections (default 2)\n"
+    "  --max-connections N      open connections at most; more get 503 (default 16384)\n"
+    "  --header-timeout S       seconds for a request's header to arrive (default 10)\n"
+    "  --idle-timeout S         seconds a kept-alive connection may idle (default 30)\n"
+    "  --min-body-rate B        bytes per second a request body must keep up (default 8192)\n"
+    "  --codes-per-hour N       validation e-mails per address and hour (default 3)\n"
     "  --help                   this text\n";
 
 bool split_listen(const std::string& text, std::string* host, int* port) {
@@ -42,6 +51,17 @@ bool split_listen(const std::string& text, std::string* host, int* port) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// A positive number for an option, or exit with a message.
+int positive(const std::string& option, const std::string& text) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 1 || v > 1'000'000'000) {
+    std::cerr << "tessaro-server: " << option << " wants a positive number\n";
+    std::exit(2);
+  }
+  return static_cast<int>(v);
 }
 
 bool read_secret(const std::string& file, std::string* secret) {
@@ -106,12 +126,19 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (arg == "--threads") {
-      value(&v);
-      settings.threads = std::atoi(v.c_str());
-      if (settings.threads < 1) {
-        std::cerr << "tessaro-server: --threads wants a positive number\n";
-        return 2;
-      }
+      value(&v), settings.threads = positive(arg, v);
+    } else if (arg == "--io-threads") {
+      value(&v), settings.io_threads = positive(arg, v);
+    } else if (arg == "--max-connections") {
+      value(&v), settings.max_connections = positive(arg, v);
+    } else if (arg == "--header-timeout") {
+      value(&v), settings.header_timeout = positive(arg, v);
+    } else if (arg == "--idle-timeout") {
+      value(&v), settings.idle_timeout = positive(arg, v);
+    } else if (arg == "--min-body-rate") {
+      value(&v), settings.min_body_rate = positive(arg, v);
+    } else if (arg == "--codes-per-hour") {
+      value(&v), settings.address_limits.codes_per_hour = positive(arg, v);
     } else {
       std::cerr << "tessaro-server: unknown option " << arg << "\n" << kUsage;
       return 2;
@@ -128,6 +155,13 @@ int main(int argc, char** argv) {
   if (settings.tls_cert.empty() != settings.tls_key.empty()) {
     std::cerr << "tessaro-server: --tls-cert and --tls-key go together\n";
     return 2;
+  }
+
+  // Each connection takes a descriptor: use all the system allows this process.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
 
   // Block the stop signals before any thread starts, then wait for one here.

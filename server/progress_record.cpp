@@ -1,5 +1,6 @@
 #include "server/progress_record.hpp"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +23,59 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sep)
   }
 }
 
-bool all_numbers(const std::vector<std::string_view>& parts) {
-  for (auto p : parts)
-    if (!parse_int32(p)) return false;
+// Reads one decimal int32 at text[*pos] (an optional "-" and digits, as parse_int32 takes it)
+// and moves *pos past it.
+bool read_int32(std::string_view text, std::size_t* pos) {
+  std::size_t i = *pos;
+  // Most values are one digit.
+  if (i + 1 < text.size() && static_cast<unsigned>(text[i] - '0') < 10 &&
+      static_cast<unsigned>(text[i + 1] - '0') >= 10) {
+    *pos = i + 1;
+    return true;
+  }
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const std::size_t first = i;
+  std::int64_t v = 0;
+  while (i < text.size() && static_cast<unsigned>(text[i] - '0') < 10) {
+    if (v <= (std::int64_t{1} << 32)) v = v * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == first || v > (negative ? (std::int64_t{1} << 31) : (std::int64_t{1} << 31) - 1))
+    return false;
+  *pos = i;
   return true;
+}
+
+// n integers joined by "|".
+bool numbers_joined(std::string_view text, int n) {
+  std::size_t pos = 0;
+  for (int k = 0; k < n; ++k) {
+    if (k) {
+      if (pos >= text.size() || text[pos] != '|') return false;
+      ++pos;
+    }
+    if (!read_int32(text, &pos)) return false;
+  }
+  return pos == text.size();
+}
+
+// n groups of three integers joined by "|", the groups joined by "||".
+bool help_groups(std::string_view text, int n) {
+  std::size_t pos = 0;
+  const std::size_t size = text.size();
+  auto bar = [&] {
+    if (pos >= size || text[pos] != '|') return false;
+    ++pos;
+    return true;
+  };
+  for (int g = 0; g < n; ++g) {
+    if (g && !(bar() && bar())) return false;
+    if (!read_int32(text, &pos) || !bar() || !read_int32(text, &pos) || !bar() ||
+        !read_int32(text, &pos))
+      return false;
+  }
+  return pos == size;
 }
 
 // Well-formed UTF-8 without overlong forms or surrogates; JSON replies need it.
@@ -61,6 +111,23 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
+// The next "|||,|||" from pos. The values are full of "|", so the search goes by the rare ",".
+std::size_t find_delimiter(std::string_view data, std::size_t pos) {
+  for (std::size_t comma = pos + 3; comma + 3 < data.size(); ++comma) {
+    const void* hit = std::memchr(data.data() + comma, ',', data.size() - 3 - comma);
+    if (!hit) break;
+    comma = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
+    if (data.compare(comma - 3, kDelimiter.size(), kDelimiter) == 0) return comma - 3;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t bars(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) n += c == '|';
+  return n;
+}
+
 }  // namespace
 
 ProgressRecord ProgressRecord::initial() {
@@ -79,43 +146,52 @@ ProgressRecord ProgressRecord::initial() {
   return r;
 }
 
-std::optional<ProgressRecord> ProgressRecord::from_arguments(const Arguments& args,
-                                                             std::string* why) {
+std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, std::string_view* id,
+                                                        std::string_view* token, std::string* why) {
   auto fail = [why](const char* reason) {
     *why = reason;
     return std::nullopt;
   };
+  // The pairs, as views: kRecordNames[k] goes to values[k].
+  std::string_view values[9];
+  bool seen[9] = {};
+  static_assert(std::size(values) == 9);
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t end = find_delimiter(data, pos);
+    const std::string_view pair =
+        data.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    const std::size_t arrow = pair.find("=>");
+    if (arrow == std::string_view::npos) return fail("a pair without \"=>\"");
+    const std::string_view name = pair.substr(0, arrow);
+    std::size_t k = 0;
+    while (k < kRecordNames.size() && kRecordNames[k] != name) ++k;
+    if (k == kRecordNames.size()) return fail("unknown name in data");
+    if (seen[k]) return fail("duplicate name in data");
+    seen[k] = true;
+    values[k] = pair.substr(arrow + 2);
+    if (end == std::string_view::npos) break;
+    pos = end + kDelimiter.size();
+  }
+  for (bool s : seen)
+    if (!s) return fail("missing a pair");
+
   ProgressRecord r;
-  struct Counter {
-    const char* name;
-    std::int32_t* field;
-  } counters[] = {{"coins", &r.coins},
-                  {"remove_ads", &r.remove_ads},
-                  {"total_coins", &r.total_coins},
-                  {"video_ads", &r.video_ads}};
-  for (const auto& c : counters) {
-    const auto v = parse_int32(args.get(c.name));
+  std::int32_t* counters[] = {&r.coins, &r.remove_ads, &r.total_coins, &r.video_ads};
+  for (int c = 0; c < 4; ++c) {
+    const auto v = parse_int32(values[2 + c]);
     if (!v) return fail("a counter is not a number");
-    *c.field = *v;
+    *counters[c] = *v;
   }
-
-  r.level_status = args.get("level_status");
-  const auto status = split(r.level_status, "|");
-  if (status.size() != kLevels) return fail("level_status needs 400 values");
-  if (!all_numbers(status)) return fail("level_status holds a non-number");
-
-  r.level_helps = args.get("level_helps");
-  const auto groups = split(r.level_helps, "||");
-  if (groups.size() != kLevels) return fail("level_helps needs 400 groups");
-  for (auto g : groups) {
-    const auto helps = split(g, "|");
-    if (helps.size() != 3) return fail("a level_helps group needs 3 values");
-    if (!all_numbers(helps)) return fail("level_helps holds a non-number");
-  }
-
-  r.level_text = args.get("level_text");
-  if (split(r.level_text, "|").size() != kLevels) return fail("level_text needs 400 entries");
-  if (!valid_utf8(r.level_text)) return fail("level_text is not UTF-8");
+  if (!numbers_joined(values[6], kLevels)) return fail("level_status needs 400 numbers");
+  if (!help_groups(values[7], kLevels)) return fail("level_helps needs 400 groups of 3 numbers");
+  if (bars(values[8]) != kLevels - 1) return fail("level_text needs 400 entries");
+  if (!valid_utf8(values[8])) return fail("level_text is not UTF-8");
+  r.level_status = values[6];
+  r.level_helps = values[7];
+  r.level_text = values[8];
+  *id = values[0];
+  *token = values[1];
   return r;
 }
 

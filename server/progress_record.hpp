@@ -26,8 +26,11 @@ struct ProgressRecord {
   // A new player's record: 50 coins, levels 1-50 open, helps (0, 3, 0), no partial answers.
   static ProgressRecord initial();
 
-  // From the pairs of an "edit"; nullopt with a reason when a value is not what the game sends.
-  static std::optional<ProgressRecord> from_arguments(const Arguments& args, std::string* why);
+  // From the "data" of an "edit" (the nine pairs of kRecordNames, each once, in any order),
+  // checked in one pass over the text without a copy per value; *id and *token are views into
+  // data. nullopt with a reason when a value is not what the game sends.
+  static std::optional<ProgressRecord> from_data(std::string_view data, std::string_view* id,
+                                                 std::string_view* token, std::string* why);
 
   // Adds "coins", "total_coins", "video_ads", "remove_ads", "level_status", "level_helps" and
   // "level_text" to a reply.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "server/arguments.hpp"
+#include "server/code_limits.hpp"
 #include "server/crypto.hpp"
 #include "server/games_proof.hpp"
 #include "server/numbers.hpp"
@@ -19,7 +20,7 @@ constexpr std::int64_t kCodeLifetime = 15 * 60;
 constexpr int kCodeTries = 5;
 
 // Request text for a log line: printable ASCII only, cut short.
-std::string loggable(const std::string& s) {
+std::string loggable(std::string_view s) {
   std::string out;
   for (unsigned char c : s.substr(0, 32)) out += (c >= 0x20 && c < 0x7F) ? char(c) : '?';
   return out;
@@ -35,17 +36,19 @@ nlohmann::json with_token(const char* error, std::int64_t id, const std::string&
 
 }  // namespace
 
-Requests::Requests(Database& db, Mailer& mailer, const Settings& settings, Log log, Clock now)
-    : db_(db),
+Requests::Requests(Storage& store, Mailer& mailer, const Settings& settings, Log log, Clock now)
+    : store_(store),
       mailer_(mailer),
       games_secret_(settings.games_secret),
       app_version_(settings.app_version.empty() ? TESSARO_APP_VERSION : settings.app_version),
       mandatory_(settings.mandatory),
+      address_limits_(settings.address_limits),
+      client_limits_(settings.client_limits),
       log_(std::move(log)),
       now_(std::move(now)) {}
 
-nlohmann::json Requests::handle(const std::string& key, const std::string& value,
-                                const std::string& data) {
+nlohmann::json Requests::handle(std::string_view key, std::string_view value, std::string_view data,
+                                const std::string& client) {
   std::string who;  // the account the request concerns, for the log
   nlohmann::json out;
   try {
@@ -54,9 +57,9 @@ nlohmann::json Requests::handle(const std::string& key, const std::string& value
     } else if (key == "user" && value == "login") {
       out = login(data, &who);
     } else if (key == "user" && value == "registration") {
-      out = registration(data, &who);
+      out = registration(data, client, &who);
     } else if (key == "user" && value == "validation") {
-      out = validation(data, &who);
+      out = validation(data, client, &who);
     } else if (key == "check" && value == "version") {
       out = version(data);
     } else {
@@ -71,45 +74,49 @@ nlohmann::json Requests::handle(const std::string& key, const std::string& value
   return out;
 }
 
-std::string Requests::issue_token(std::int64_t account) {
+std::string Requests::issue_token(Transaction& tx, std::int64_t account) {
   const std::string token = crypto::to_hex(crypto::random_bytes(32));
-  db_.add_token(account, crypto::sha256(token), now_());
+  tx.add_token(account, crypto::sha256(token), now_());
   return token;
 }
 
-nlohmann::json Requests::user_data(const std::string& value, const std::string& data,
+nlohmann::json Requests::user_data(std::string_view value, std::string_view data,
                                    std::string* who) {
   const bool edit = value == "edit";
   if (!edit && value != "load" && value != "create")
     return reply::failure(reply::kUnknownRequest, "unknown request");
   std::string why;
-  const auto args = edit ? Arguments::parse(data, kRecordNames, {}, &why)
-                         : Arguments::parse(data, {"id", "token"}, {}, &why);
-  if (!args) return reply::failure(reply::kMalformed, why);
-  const auto id = parse_int64(args->get("id"));
+  std::optional<ProgressRecord> record;
+  std::optional<Arguments> args;
+  std::string_view id_text, token;
+  if (edit) {
+    record = ProgressRecord::from_data(data, &id_text, &token, &why);
+    if (!record) return reply::failure(reply::kMalformed, why);
+  } else {
+    args = Arguments::parse(data, {"id", "token"}, {}, &why);
+    if (!args) return reply::failure(reply::kMalformed, why);
+    id_text = args->get("id");
+    token = args->get("token");
+  }
+  const auto id = parse_int64(id_text);
   if (!id || *id <= 0) return reply::failure(reply::kMalformed, "id is not a number");
   *who = std::to_string(*id);
-  std::optional<ProgressRecord> record;
-  if (edit) {
-    record = ProgressRecord::from_arguments(*args, &why);
-    if (!record) return reply::failure(reply::kMalformed, why);
-  }
-  const std::string token_hash = crypto::sha256(args->get("token"));
+  const std::string token_hash = crypto::sha256(token);
 
   bool authorised = false;
-  db_.transaction([&] {
-    authorised = db_.token_matches(*id, token_hash);
+  store_.run([&](Transaction& tx) {
+    authorised = tx.token_matches(*id, token_hash);
     if (!authorised) return;
     if (edit) {
-      db_.save_record(*id, *record, now_());
+      tx.save_record(*id, *record, now_());
       return;
     }
-    record = db_.load_record(*id);
+    record = tx.load_record(*id);
     // An account whose "create" never got through still gets its initial record on
     // "load"; otherwise every later start would fail on the missing record for good.
     if (!record) {
       record = ProgressRecord::initial();
-      db_.save_record(*id, *record, now_());
+      tx.save_record(*id, *record, now_());
     }
   });
   if (!authorised) return reply::failure(reply::kNotAuthorised, "id or token not valid");
@@ -119,7 +126,7 @@ nlohmann::json Requests::user_data(const std::string& value, const std::string& 
   return out;
 }
 
-nlohmann::json Requests::login(const std::string& data, std::string* who) {
+nlohmann::json Requests::login(std::string_view data, std::string* who) {
   std::string why;
   const auto args = Arguments::parse(data, {"id", "token"}, {}, &why);
   if (!args) return reply::failure(reply::kMalformed, why);
@@ -128,11 +135,12 @@ nlohmann::json Requests::login(const std::string& data, std::string* who) {
   *who = std::to_string(*id);
   bool authorised = false;
   const std::string token_hash = crypto::sha256(args->get("token"));
-  db_.transaction([&] { authorised = db_.token_matches(*id, token_hash); });
+  store_.run([&](Transaction& tx) { authorised = tx.token_matches(*id, token_hash); });
   return authorised ? ok() : reply::failure(reply::kNotAuthorised, "id or token not valid");
 }
 
-nlohmann::json Requests::registration(const std::string& data, std::string* who) {
+nlohmann::json Requests::registration(std::string_view data, const std::string& client,
+                                      std::string* who) {
   std::string why;
   const auto args =
       Arguments::parse(data, {"lang", "email"}, {"email_verification", "proof"}, &why);
@@ -144,17 +152,7 @@ nlohmann::json Requests::registration(const std::string& data, std::string* who)
   if (args->has("email_verification")) {
     if (args->get("email_verification") != "true")
       return reply::failure(reply::kMalformed, "email_verification must be true");
-    const std::string code = crypto::random_code();
-    PendingCode pending;
-    pending.salt = crypto::random_bytes(16);
-    pending.hash = crypto::sha256(pending.salt + code);
-    pending.expires = now_() + kCodeLifetime;
-    db_.transaction([&] { db_.put_code(email, pending); });
-    if (!mailer_.send_code(email, code, lang)) {
-      db_.transaction([&] { db_.delete_code(email); });
-      return reply::failure(reply::kServerFault, "the code could not be sent");
-    }
-    return {{"error", reply::kCodeSent}};
+    return send_code(email, lang, client);
   }
 
   // Handing out an account's token for an address alone needs the games service's word.
@@ -163,17 +161,58 @@ nlohmann::json Requests::registration(const std::string& data, std::string* who)
   std::int64_t id = 0;
   std::string token;
   bool existing = false;
-  db_.transaction([&] {
-    const auto found = db_.account_by_email(email);
+  store_.run([&](Transaction& tx) {
+    const auto found = tx.account_by_email(email);
     existing = found.has_value();
-    id = existing ? *found : db_.create_account(email, lang, now_());
-    token = issue_token(id);
+    id = existing ? *found : tx.create_account(email, lang, now_());
+    token = issue_token(tx, id);
   });
   *who = std::to_string(id);
   return with_token(existing ? reply::kExistingAccount : reply::kOk, id, token);
 }
 
-nlohmann::json Requests::validation(const std::string& data, std::string* who) {
+// A locked-out or over-limit address is answered as if a code had gone out: the game then asks
+// for the code, and every code it sends is refused as not valid (the player sees "The
+// validation code is not valid") until the limit has passed. Nothing tells a guesser which.
+nlohmann::json Requests::send_code(const std::string& email, const std::string& lang,
+                                   const std::string& client) {
+  const std::string code = crypto::random_code();
+  PendingCode pending;
+  pending.salt = crypto::random_bytes(16);
+  pending.hash = crypto::sha256(pending.salt + code);
+  const std::int64_t now = now_();
+  pending.expires = now + kCodeLifetime;
+  const char* held = nullptr;  // why no code goes out
+  store_.run([&](Transaction& tx) {
+    Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
+    code_limits::refresh(by_address, address_limits_, now);
+    code_limits::refresh(by_client, client_limits_, now);
+    if (code_limits::locked(by_address, now) || code_limits::locked(by_client, now)) {
+      held = "locked out";
+    } else if (!code_limits::may_send(by_address, address_limits_) ||
+               !code_limits::may_send(by_client, client_limits_)) {
+      held = "too many codes this hour";
+    } else {
+      code_limits::count_send(by_address, now);
+      code_limits::count_send(by_client, now);
+      tx.put_code(email, pending);
+    }
+    tx.put_limit("email:" + email, by_address);
+    tx.put_limit("client:" + client, by_client);
+  });
+  if (held) {
+    log_("no code sent to " + email + ": " + held);
+    return {{"error", reply::kCodeSent}};
+  }
+  if (!mailer_.send_code(email, code, lang)) {
+    store_.run([&](Transaction& tx) { tx.delete_code(email); });
+    return reply::failure(reply::kServerFault, "the code could not be sent");
+  }
+  return {{"error", reply::kCodeSent}};
+}
+
+nlohmann::json Requests::validation(std::string_view data, const std::string& client,
+                                    std::string* who) {
   std::string why;
   const auto args = Arguments::parse(data, {"email", "code"}, {}, &why);
   if (!args) return reply::failure(reply::kMalformed, why);
@@ -181,32 +220,53 @@ nlohmann::json Requests::validation(const std::string& data, std::string* who) {
   const std::string& code = args->get("code");
 
   const char* error = reply::kCodeVoid;
+  bool locked = false;
   std::int64_t id = 0;
   std::string token;
-  db_.transaction([&] {
-    const auto pending = db_.get_code(email);
-    if (!pending) return;
-    if (pending->expires < now_() || pending->wrong_tries >= kCodeTries) {
-      db_.delete_code(email);
-      return;
-    }
-    if (!crypto::equal(crypto::sha256(pending->salt + code), pending->hash)) {
-      db_.count_wrong_try(email);
+  const std::int64_t now = now_();
+  store_.run([&](Transaction& tx) {
+    Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
+    code_limits::refresh(by_address, address_limits_, now);
+    code_limits::refresh(by_client, client_limits_, now);
+    // While locked out no code is even compared: the answer is the one for a wrong code.
+    if (code_limits::locked(by_address, now) || code_limits::locked(by_client, now)) {
+      locked = true;
       error = reply::kWrongCode;
       return;
     }
-    db_.delete_code(email);
-    const auto found = db_.account_by_email(email);
+    const auto pending = tx.get_code(email);
+    if (!pending) return;
+    if (pending->expires < now || pending->wrong_tries >= kCodeTries) {
+      tx.delete_code(email);
+      return;
+    }
+    if (!crypto::equal(crypto::sha256(pending->salt + code), pending->hash)) {
+      tx.count_wrong_try(email);
+      code_limits::count_failure(by_address, address_limits_, now);
+      code_limits::count_failure(by_client, client_limits_, now);
+      tx.put_limit("email:" + email, by_address);
+      tx.put_limit("client:" + client, by_client);
+      error = reply::kWrongCode;
+      return;
+    }
+    tx.delete_code(email);
+    code_limits::count_success(by_address);
+    tx.put_limit("email:" + email, by_address);
+    const auto found = tx.account_by_email(email);
     if (found) {
       id = *found;
       error = reply::kExistingAccount;
     } else {
-      id = db_.create_account(email, "", now_());
-      db_.save_record(id, ProgressRecord::initial(), now_());
+      id = tx.create_account(email, "", now);
+      tx.save_record(id, ProgressRecord::initial(), now);
       error = reply::kOk;
     }
-    token = issue_token(id);
+    token = issue_token(tx, id);
   });
+  if (locked) {
+    log_("validation for " + email + " refused: locked out");
+    return reply::failure(reply::kWrongCode, "wrong code");
+  }
   if (error == reply::kWrongCode) return reply::failure(reply::kWrongCode, "wrong code");
   if (error == reply::kCodeVoid)
     return reply::failure(reply::kCodeVoid, "no valid code: ask for a new one");
@@ -214,7 +274,7 @@ nlohmann::json Requests::validation(const std::string& data, std::string* who) {
   return with_token(error, id, token);
 }
 
-nlohmann::json Requests::version(const std::string& data) {
+nlohmann::json Requests::version(std::string_view data) {
   std::string why;
   const auto args = Arguments::parse(data, {"platform"}, {}, &why);
   if (!args) return reply::failure(reply::kMalformed, why);

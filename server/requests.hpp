@@ -1,17 +1,18 @@
 // Answers the requests posted to /tessaro/index.php ("key", "value", "data") with the JSON reply
 // the game reads. Holds no state of its own beyond references; safe from any thread because
-// every database step runs in a Database transaction.
+// every storage step runs in a Storage unit.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "server/database.hpp"
 #include "server/mailer.hpp"
 #include "server/settings.hpp"
+#include "server/storage.hpp"
 
 namespace server {
 
@@ -19,24 +20,29 @@ class Requests {
  public:
   using Log = std::function<void(const std::string&)>;
   using Clock = std::function<std::int64_t()>;
-  Requests(Database& db, Mailer& mailer, const Settings& settings, Log log, Clock now);
+  Requests(Storage& store, Mailer& mailer, const Settings& settings, Log log, Clock now);
 
-  nlohmann::json handle(const std::string& key, const std::string& value, const std::string& data);
+  // client: the peer's address, for the per-client limits on validation codes.
+  nlohmann::json handle(std::string_view key, std::string_view value, std::string_view data,
+                        const std::string& client = "");
 
  private:
-  nlohmann::json user_data(const std::string& value, const std::string& data, std::string* who);
-  nlohmann::json login(const std::string& data, std::string* who);
-  nlohmann::json registration(const std::string& data, std::string* who);
-  nlohmann::json validation(const std::string& data, std::string* who);
-  nlohmann::json version(const std::string& data);
+  nlohmann::json user_data(std::string_view value, std::string_view data, std::string* who);
+  nlohmann::json login(std::string_view data, std::string* who);
+  nlohmann::json registration(std::string_view data, const std::string& client, std::string* who);
+  nlohmann::json send_code(const std::string& email, const std::string& lang,
+                           const std::string& client);
+  nlohmann::json validation(std::string_view data, const std::string& client, std::string* who);
+  nlohmann::json version(std::string_view data);
 
   // A fresh token for the account: its hash is stored, the token itself only returned.
-  std::string issue_token(std::int64_t account);
+  std::string issue_token(Transaction& tx, std::int64_t account);
 
-  Database& db_;
+  Storage& store_;
   Mailer& mailer_;
   std::string games_secret_, app_version_;
   bool mandatory_;
+  CodeLimitPolicy address_limits_, client_limits_;
   Log log_;
   Clock now_;
 };

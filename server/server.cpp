@@ -1,119 +1,76 @@
 #include "server/server.hpp"
 
-#include <httplib.h>
+#include <sys/resource.h>
 
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "server/crest_store.hpp"
-#include "server/database.hpp"
+#include "server/form.hpp"
 #include "server/mailer.hpp"
 #include "server/reply.hpp"
 #include "server/requests.hpp"
+#include "server/storage.hpp"
 
 namespace server {
 namespace {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using namespace std::chrono_literals;
+
 constexpr std::size_t kMaxBody = 1 << 20;
+constexpr std::size_t kMaxHeader = 16 << 10;
 
-// The form fields of a POST, URL-encoded or multipart. A field sent twice is kept twice so that
-// the request can be refused rather than guessed at.
-using Fields = std::multimap<std::string, std::string>;
+using Response = http::response<http::string_body>;
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+std::string json_text(const nlohmann::json& body) {
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string url_decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
-               hex_value(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
+Response json_response(http::status status, const nlohmann::json& body, unsigned version,
+                       bool keep_alive) {
+  Response res{status, version};
+  res.set(http::field::content_type, "application/json");
+  res.body() = json_text(body);
+  res.keep_alive(keep_alive);
+  res.prepare_payload();
+  return res;
 }
 
-Fields parse_urlencoded(std::string_view body) {
-  Fields fields;
-  std::size_t pos = 0;
-  while (pos <= body.size()) {
-    const std::size_t amp = std::min(body.find('&', pos), body.size());
-    const std::string_view item = body.substr(pos, amp - pos);
-    if (!item.empty()) {
-      const std::size_t eq = item.find('=');
-      fields.emplace(url_decode(item.substr(0, eq)),
-                     eq == std::string_view::npos ? "" : url_decode(item.substr(eq + 1)));
-    }
-    pos = amp + 1;
-  }
-  return fields;
+Response refusal(http::status status, const char* message, unsigned version, bool keep_alive) {
+  const std::string code = std::to_string(static_cast<unsigned>(status));
+  return json_response(status, reply::failure(code.c_str(), message), version, keep_alive);
 }
 
-void send_json(httplib::Response& res, const nlohmann::json& body) {
-  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                  "application/json");
-}
-
-// Reads the body within the limit; false when it is larger or cannot be read (the reply is then
-// 413 or 400, set in res).
-bool read_fields(const httplib::Request& req, const httplib::ContentReader& reader, Fields* out,
-                 httplib::Response& res) {
+// After a refusal that leaves a request unread: stop sending, then read and drop what the client
+// still sends for a short while, so that closing does not reset the connection before the
+// client has read the refusal.
+template <class Stream>
+net::awaitable<void> drain(Stream& stream) {
+  auto& lowest = beast::get_lowest_layer(stream);
+  beast::error_code ec;
+  lowest.socket().shutdown(tcp::socket::shutdown_send, ec);
+  lowest.expires_after(2s);
+  char sink[16384];
   std::size_t total = 0;
-  bool too_large = false, read = false;
-  if (req.is_multipart_form_data()) {
-    std::vector<std::pair<std::string, std::string>> items;
-    read = reader(
-        [&](const httplib::MultipartFormData& part) {
-          items.emplace_back(part.name, std::string());
-          return true;
-        },
-        [&](const char* data, std::size_t len) {
-          total += len;
-          if (total > kMaxBody) return !(too_large = true);
-          if (!items.empty()) items.back().second.append(data, len);
-          return true;
-        });
-    for (auto& [k, v] : items) out->emplace(std::move(k), std::move(v));
-  } else {
-    std::string body;
-    read = reader([&](const char* data, std::size_t len) {
-      total += len;
-      if (total > kMaxBody) return !(too_large = true);
-      body.append(data, len);
-      return true;
-    });
-    *out = parse_urlencoded(body);
+  while (total < 4 * kMaxBody) {
+    auto [read_ec, n] =
+        co_await lowest.async_read_some(net::buffer(sink), net::as_tuple(net::use_awaitable));
+    if (read_ec) break;
+    total += n;
   }
-  if (too_large || res.status == 413) {
-    res.status = 413;
-    send_json(res, reply::failure("413", "request too large"));
-    return false;
-  }
-  if (!read) {
-    res.status = 400;
-    send_json(res, reply::failure(reply::kMalformed, "unreadable body"));
-    return false;
-  }
-  return true;
-}
-
-// The value of a field sent exactly once.
-std::optional<std::string> single(const Fields& fields, const std::string& name) {
-  if (fields.count(name) != 1) return std::nullopt;
-  return fields.find(name)->second;
 }
 
 }  // namespace
@@ -132,67 +89,251 @@ struct Server::Impl {
     };
   }
 
-  void routes();
+  net::awaitable<void> accept_loop();
+  net::awaitable<void> refuse(tcp::socket socket);
+  net::awaitable<void> serve(tcp::socket socket);
+  template <class Stream>
+  net::awaitable<void> session(Stream& stream, const std::string& peer);
+  Response answer(http::request<http::string_body>& req, const std::string& peer);
 
   Settings settings;
   std::function<void(const std::string&)> log;
   std::function<std::int64_t()> now;
-  std::unique_ptr<Database> db;
+  std::unique_ptr<Storage> store;
   std::unique_ptr<Mailer> mailer;
   std::unique_ptr<Requests> requests;
   std::unique_ptr<CrestStore> crests;
-  std::unique_ptr<httplib::Server> http;
-  std::thread thread;
+
+  std::unique_ptr<net::io_context> io;
+  std::unique_ptr<net::thread_pool> workers;
+  std::unique_ptr<net::ssl::context> tls;
+  std::unique_ptr<tcp::acceptor> acceptor;
+  std::vector<std::thread> io_threads;
+  std::atomic<int> connections{0};
+  std::atomic<int> busy{0};  // requests read and not yet answered
+  std::atomic<bool> stopping{false};
+  int max_connections = 0;
   int port = -1;
-  int listen_socket = -1;
 };
 
-void Server::Impl::routes() {
-  http->Post("/tessaro/index.php", [this](const httplib::Request& req, httplib::Response& res,
-                                          const httplib::ContentReader& reader) {
-    Fields fields;
-    if (!read_fields(req, reader, &fields, res)) return;
-    const auto key = single(fields, "key"), value = single(fields, "value"),
-               data = single(fields, "data");
-    if (!key || !value || !data)
-      return send_json(res, reply::failure(reply::kMalformed, "needs key, value and data once"));
-    send_json(res, requests->handle(*key, *value, *data));
-  });
+net::awaitable<void> Server::Impl::accept_loop() {
+  while (!stopping) {
+    auto [ec, socket] =
+        co_await acceptor->async_accept(net::make_strand(*io), net::as_tuple(net::use_awaitable));
+    if (stopping) co_return;
+    if (ec) {
+      if (ec == net::error::operation_aborted) co_return;
+      // Out of descriptors or similar: give the connections a moment to close.
+      net::steady_timer pause(co_await net::this_coro::executor, 10ms);
+      co_await pause.async_wait(net::as_tuple(net::use_awaitable));
+      continue;
+    }
+    auto executor = socket.get_executor();
+    if (connections.load() >= max_connections) {
+      net::co_spawn(executor, refuse(std::move(socket)), net::detached);
+      continue;
+    }
+    ++connections;
+    net::co_spawn(executor, serve(std::move(socket)), net::detached);
+  }
+}
 
-  http->Post("/tessaro/image-downloader.php",
-             [this](const httplib::Request& req, httplib::Response& res,
-                    const httplib::ContentReader& reader) {
-               Fields fields;
-               if (!read_fields(req, reader, &fields, res)) return;
-               const auto folder = single(fields, "folder"), file = single(fields, "file");
-               const auto png = folder && file ? crests->crest(*folder, *file) : std::nullopt;
-               if (!png) {
-                 res.status = 404;
-                 return send_json(res, reply::failure("404", "no such crest"));
-               }
-               res.set_content(*png, "image/png");
-             });
+// Past the connection cap: a short 503 and close, without reading the request.
+net::awaitable<void> Server::Impl::refuse(tcp::socket socket) {
+  beast::tcp_stream stream(std::move(socket));
+  stream.expires_after(1s);
+  if (!tls) {
+    auto res = refusal(http::status::service_unavailable, "too many connections", 11, false);
+    res.set(http::field::retry_after, "1");
+    co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+  }
+  co_await drain(stream);
+}
 
-  // Whatever else arrives (wrong path, wrong method, a body over the limit) still gets JSON.
-  http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    const std::string status = std::to_string(res.status);
-    send_json(res, reply::failure(status.c_str(), status == "413"   ? "request too large"
-                                                  : status == "404" ? "not found"
-                                                                    : "request refused"));
-  });
-  http->set_exception_handler(
-      [this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-        try {
-          if (ep) std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-          log(std::string("fault: ") + e.what());
-        } catch (...) {
-          log("fault");
-        }
-        res.status = 500;
-        send_json(res, reply::failure(reply::kServerFault, "server fault"));
+net::awaitable<void> Server::Impl::serve(tcp::socket socket) {
+  struct Count {
+    std::atomic<int>& n;
+    ~Count() { --n; }
+  } count{connections};
+  beast::error_code ec;
+  socket.set_option(tcp::no_delay(true), ec);
+  const auto remote = socket.remote_endpoint(ec);
+  const std::string peer = ec ? std::string() : remote.address().to_string();
+  beast::tcp_stream stream(std::move(socket));
+  try {
+    if (tls) {
+      beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *tls);
+      beast::get_lowest_layer(secure).expires_after(std::chrono::seconds(settings.header_timeout));
+      auto [hs] = co_await secure.async_handshake(net::ssl::stream_base::server,
+                                                  net::as_tuple(net::use_awaitable));
+      if (hs) co_return;
+      co_await session(secure, peer);
+      beast::get_lowest_layer(secure).expires_after(1s);
+      co_await secure.async_shutdown(net::as_tuple(net::use_awaitable));
+    } else {
+      co_await session(stream, peer);
+      stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    }
+  } catch (const std::exception& e) {
+    log(std::string("connection: ") + e.what());
+  }
+}
+
+template <class Stream>
+net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& peer) {
+  auto& tcp_layer = beast::get_lowest_layer(stream);
+  beast::flat_buffer buffer;
+  while (!stopping) {
+    // Idle: a kept-alive connection waits this long for the first byte of its next request.
+    // It waits for readability without a buffer, so that an idle connection holds no memory
+    // for data it has not sent.
+    if (buffer.size() == 0) {
+      buffer.shrink_to_fit();
+      auto& socket = tcp_layer.socket();
+      net::steady_timer idle(co_await net::this_coro::executor,
+                             std::chrono::seconds(settings.idle_timeout));
+      // Shared with the timer's handler, which may run after this frame has moved on.
+      auto waiting = std::make_shared<bool>(true);
+      idle.async_wait([&socket, waiting](beast::error_code ec) {
+        if (!ec && *waiting) socket.cancel();
       });
+      auto [ec] =
+          co_await socket.async_wait(tcp::socket::wait_read, net::as_tuple(net::use_awaitable));
+      *waiting = false;
+      idle.cancel();
+      if (ec || stopping) co_return;
+    }
+    // From the first byte, the whole header must arrive within the header timeout.
+    tcp_layer.expires_after(std::chrono::seconds(settings.header_timeout));
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(kMaxHeader);
+    parser.body_limit(kMaxBody);
+    {
+      auto [ec, n] = co_await http::async_read_header(stream, buffer, parser,
+                                                      net::as_tuple(net::use_awaitable));
+      // A Content-Length over the cap ends the header read already.
+      if (ec == http::error::body_limit) {
+        auto res = refusal(http::status::payload_too_large, "request too large", 11, false);
+        co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+        co_await drain(stream);
+        co_return;
+      }
+      if (ec == http::error::header_limit) {
+        auto res =
+            refusal(http::status::request_header_fields_too_large, "header too large", 11, false);
+        co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+        co_await drain(stream);
+        co_return;
+      }
+      if (ec) {
+        if (ec != beast::error::timeout && ec != http::error::end_of_stream &&
+            ec != net::error::eof && ec != net::error::connection_reset &&
+            ec != net::error::operation_aborted) {
+          auto res = refusal(http::status::bad_request, "malformed request", 11, false);
+          co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+        }
+        co_return;
+      }
+    }
+    auto& head = parser.get();
+    const unsigned version = head.version();
+    // A body over the cap is refused from its Content-Length, before any of it is read.
+    if (parser.content_length() && *parser.content_length() > kMaxBody) {
+      auto res = refusal(http::status::payload_too_large, "request too large", version, false);
+      co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+      co_await drain(stream);
+      co_return;
+    }
+    if (!parser.is_done()) {
+      if (beast::iequals(head[http::field::expect], "100-continue")) {
+        http::response<http::empty_body> go_on{http::status::continue_, version};
+        auto [ec, n] = co_await http::async_write(stream, go_on, net::as_tuple(net::use_awaitable));
+        if (ec) co_return;
+      }
+      // The body must keep up a minimum rate, after a grace period.
+      const std::size_t expected = parser.content_length().value_or(kMaxBody);
+      tcp_layer.expires_after(
+          std::chrono::seconds(settings.body_grace) +
+          std::chrono::milliseconds(expected * 1000 / std::max(1, settings.min_body_rate)));
+      auto [ec, n] =
+          co_await http::async_read(stream, buffer, parser, net::as_tuple(net::use_awaitable));
+      if (ec == http::error::body_limit) {
+        auto res = refusal(http::status::payload_too_large, "request too large", version, false);
+        co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+        co_await drain(stream);
+        co_return;
+      }
+      if (ec) co_return;
+    }
+    tcp_layer.expires_never();
+
+    // The answer is made on a worker thread; this connection waits, its event loop does not.
+    ++busy;
+    struct Done {
+      std::atomic<int>& n;
+      ~Done() { --n; }
+    } done{busy};
+    auto req = parser.release();
+    Response res = co_await net::co_spawn(
+        workers->get_executor(),
+        [this, &req, &peer]() -> net::awaitable<Response> { co_return answer(req, peer); },
+        net::use_awaitable);
+    res.keep_alive(req.keep_alive() && !stopping);
+    tcp_layer.expires_after(std::chrono::seconds(settings.idle_timeout));
+    auto [ec, n] = co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+    if (ec || !res.keep_alive()) co_return;
+  }
+}
+
+Response Server::Impl::answer(http::request<http::string_body>& req, const std::string& peer) {
+  const unsigned version = req.version();
+  const bool keep = req.keep_alive();
+  try {
+    const std::string_view target(req.target().data(), req.target().size());
+    const bool index = target == "/tessaro/index.php";
+    const bool image = target == "/tessaro/image-downloader.php";
+    if (!index && !image) return refusal(http::status::not_found, "not found", version, keep);
+    if (req.method() != http::verb::post)
+      return refusal(http::status::method_not_allowed, "request refused", version, keep);
+
+    const std::string_view type(req[http::field::content_type].data(),
+                                req[http::field::content_type].size());
+    const std::string_view boundary = multipart_boundary(type);
+    std::optional<Form> form;
+    if (!boundary.empty()) {
+      form = Form::multipart(req.body(), boundary);
+      if (!form)
+        return json_response(http::status::bad_request,
+                             reply::failure(reply::kMalformed, "unreadable body"), version, keep);
+    } else {
+      form = Form::urlencoded(req.body());
+    }
+
+    if (index) {
+      const auto key = form->single("key"), value = form->single("value"),
+                 data = form->single("data");
+      if (!key || !value || !data)
+        return json_response(http::status::ok,
+                             reply::failure(reply::kMalformed, "needs key, value and data once"),
+                             version, keep);
+      return json_response(http::status::ok, requests->handle(*key, *value, *data, peer), version,
+                           keep);
+    }
+    const auto folder = form->single("folder"), file = form->single("file");
+    const auto png =
+        folder && file ? crests->crest(std::string(*folder), std::string(*file)) : std::nullopt;
+    if (!png) return refusal(http::status::not_found, "no such crest", version, keep);
+    Response res{http::status::ok, version};
+    res.set(http::field::content_type, "image/png");
+    res.body() = *png;
+    res.keep_alive(keep);
+    res.prepare_payload();
+    return res;
+  } catch (const std::exception& e) {
+    log(std::string("fault: ") + e.what());
+    return json_response(http::status::internal_server_error,
+                         reply::failure(reply::kServerFault, "server fault"), version, keep);
+  }
 }
 
 Server::Server(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
@@ -203,9 +344,9 @@ Server::~Server() {
 
 bool Server::start() {
   auto& s = *impl_;
-  if (s.http) return true;
+  if (s.io) return true;
   try {
-    s.db = std::make_unique<Database>(s.settings.db);
+    s.store = open_sqlite_storage(s.settings.db, s.log);
   } catch (const std::exception& e) {
     s.log(e.what());
     return false;
@@ -213,71 +354,104 @@ bool Server::start() {
   auto outbox = s.settings.outbox;
   if (outbox.empty()) outbox = s.settings.db.parent_path() / "outbox";
   s.mailer = std::make_unique<Mailer>(s.settings.smtp_url, s.settings.smtp_from, outbox, s.log);
-  s.requests = std::make_unique<Requests>(*s.db, *s.mailer, s.settings, s.log, s.now);
+  s.requests = std::make_unique<Requests>(*s.store, *s.mailer, s.settings, s.log, s.now);
   s.crests = std::make_unique<CrestStore>(s.settings.crest_dir);
+  auto fail = [&s](const std::string& why) {
+    s.log(why);
+    s.acceptor.reset();
+    s.tls.reset();
+    s.io.reset();
+    s.requests.reset();
+    s.mailer.reset();
+    s.store.reset();
+    return false;
+  };
 
+  s.io = std::make_unique<net::io_context>(std::max(1, s.settings.io_threads));
   const bool tls = !s.settings.tls_cert.empty() || !s.settings.tls_key.empty();
   if (tls) {
-    s.http = std::make_unique<httplib::SSLServer>(s.settings.tls_cert.c_str(),
-                                                  s.settings.tls_key.c_str());
-  } else {
-    s.http = std::make_unique<httplib::Server>();
+    try {
+      s.tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
+      s.tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                         net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                         net::ssl::context::no_tlsv1_1);
+      s.tls->use_certificate_chain_file(s.settings.tls_cert.string());
+      s.tls->use_private_key_file(s.settings.tls_key.string(), net::ssl::context::pem);
+      SSL_CTX_set_options(s.tls->native_handle(), SSL_OP_NO_COMPRESSION);
+      if (SSL_CTX_check_private_key(s.tls->native_handle()) != 1)
+        return fail("the TLS key does not belong to the certificate");
+    } catch (const std::exception&) {
+      return fail("cannot use the TLS certificate or key");
+    }
   }
-  if (!s.http->is_valid()) {
-    s.log("cannot use the TLS certificate or key");
-    s.http.reset();
-    return false;
+
+  // Every connection needs a descriptor: stay below the process's limit.
+  rlimit files{};
+  s.max_connections = std::max(1, s.settings.max_connections);
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const int room = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 30)) - 64;
+    if (room < s.max_connections) {
+      s.max_connections = std::max(8, room);
+      s.log("connections capped at " + std::to_string(s.max_connections) +
+            " by the open-file limit");
+    }
   }
-  const std::size_t threads = static_cast<std::size_t>(std::max(1, s.settings.threads));
-  s.http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  s.http->set_payload_max_length(kMaxBody);
-  s.http->set_keep_alive_max_count(1000);
-  // Replies go out as headers then body; without this, Nagle and delayed ACKs add 40 ms.
-  s.http->set_tcp_nodelay(true);
-  // An idle connection holds a worker thread, and stop() waits for it: keep the wait short.
-  s.http->set_keep_alive_timeout(1);
-  // SO_REUSEADDR only: a second server must not share the port (httplib adds SO_REUSEPORT).
-  s.http->set_socket_options([&s](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    s.listen_socket = sock;
-  });
-  s.routes();
+
+  try {
+    const tcp::endpoint endpoint(net::ip::make_address(s.settings.host),
+                                 static_cast<unsigned short>(s.settings.port));
+    s.acceptor = std::make_unique<tcp::acceptor>(*s.io);
+    s.acceptor->open(endpoint.protocol());
+    // SO_REUSEADDR only: a second server must not share the port.
+    s.acceptor->set_option(net::socket_base::reuse_address(true));
+    s.acceptor->bind(endpoint);
+    s.acceptor->listen(4096);
+    s.port = s.acceptor->local_endpoint().port();
+  } catch (const std::exception&) {
+    return fail("cannot listen on " + s.settings.host + ":" + std::to_string(s.settings.port));
+  }
   if (s.settings.games_secret.empty())
     s.log("no games secret: registration without a validation code is refused");
 
-  s.port = s.settings.port == 0
-               ? s.http->bind_to_any_port(s.settings.host)
-               : (s.http->bind_to_port(s.settings.host, s.settings.port) ? s.settings.port : -1);
-  if (s.port < 0) {
-    s.log("cannot listen on " + s.settings.host + ":" + std::to_string(s.settings.port));
-    s.http.reset();
-    return false;
-  }
-  // httplib listens with a backlog of 5, which drops connections when many clients arrive at
-  // once (a second listen() on Linux only raises the backlog).
-  if (s.listen_socket >= 0) ::listen(s.listen_socket, 512);
-  s.thread = std::thread([&s] { s.http->listen_after_bind(); });
-  // stop() only reaches a server that is already in its accept loop.
-  while (!s.http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s.stopping = false;
+  s.workers = std::make_unique<net::thread_pool>(std::max(1, s.settings.threads));
+  net::co_spawn(net::make_strand(*s.io), s.accept_loop(), net::detached);
+  for (int i = 0; i < std::max(1, s.settings.io_threads); ++i)
+    s.io_threads.emplace_back([&s] { s.io->run(); });
   s.log(std::string("listening on ") + (tls ? "https://" : "http://") + s.settings.host + ":" +
         std::to_string(s.port));
   return true;
 }
 
 int Server::port() const {
-  return impl_->http ? impl_->port : -1;
+  return impl_->io ? impl_->port : -1;
 }
 
 void Server::stop() {
   auto& s = *impl_;
-  if (!s.http) return;
-  s.http->stop();
-  if (s.thread.joinable()) s.thread.join();
-  s.http.reset();
+  if (!s.io) return;
+  // No new connections; requests already read are answered (and their saves committed) first.
+  s.stopping = true;
+  net::post(*s.io, [&s] {
+    beast::error_code ec;
+    s.acceptor->close(ec);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (s.busy > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  s.io->stop();
+  for (auto& t : s.io_threads) t.join();
+  s.io_threads.clear();
+  s.workers->join();
+  // Connections still open end with the event loop.
+  s.acceptor.reset();
+  s.io.reset();
+  s.workers.reset();
+  s.tls.reset();
   s.requests.reset();
   s.mailer.reset();
-  s.db.reset();
+  if (s.store) s.store->close();
+  s.store.reset();
   s.port = -1;
 }
 

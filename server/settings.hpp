@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "server/code_limits.hpp"
+
 namespace server {
 
 struct Settings {
@@ -20,7 +22,19 @@ struct Settings {
   bool mandatory = false;           // the version check's "mandatory"
   std::filesystem::path tls_cert, tls_key;  // both set: HTTPS
   std::string games_secret;  // shared with the games service; hex or raw; empty: no direct sign-up
-  int threads = 8;           // request worker threads (one per open connection)
+  // Connections are served by a few event-loop threads; a complete request is answered by one
+  // of the worker threads, so a slow or idle client costs a socket, never a worker.
+  int threads = 8;              // request worker threads
+  int io_threads = 2;           // event-loop threads
+  int max_connections = 16384;  // more are answered 503 and closed (also capped by the fd limit)
+  int header_timeout = 10;      // seconds from a request's first byte to its complete header
+  int idle_timeout = 30;        // seconds a kept-alive connection may wait for its next request
+  int min_body_rate = 8192;     // bytes per second a body must keep up, after a grace period
+  int body_grace = 5;           // seconds
+  // Validation codes, per e-mail address and per client address.
+  CodeLimitPolicy address_limits;
+  CodeLimitPolicy client_limits{
+      .codes_per_hour = 10, .free_failures = 30, .failures_per_lockout = 10};
 
   // Receives every log line (never a token, code or proof); empty: stderr.
   std::function<void(const std::string&)> log;

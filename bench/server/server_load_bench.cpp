@@ -1,120 +1,510 @@
-// Load run of the reference server over loopback HTTP, in one process:
-//  1. soak: 50 clients x 200 saves on separate accounts, then every account must load its last
-//     save exactly (exit status 1 otherwise);
-//  2. saves per second and 50th/99th percentile latency at 1, 10 and 100 concurrent clients.
-// Usage: server_load_bench [SAVES_PER_CLIENT (default 200)]
+// Load run of the tessaro-server program over loopback, on its shipped default settings:
+//  1. the disk of the data directory: sequential write bandwidth and fdatasync calls per second
+//     (a scratch file, written and removed);
+//  2. saves per second, p50, p99 and maximum latency, and the server's peak RSS, at 1, 10, 100
+//     and 1,000 concurrent clients, each saving a record whose coins change on every save; then
+//     every account must load its last answered save (exit status 1 otherwise);
+//  3. the 10-client run again with 10,000 idle connections held open;
+//  4. the 10-client run again while 32, then 1,000, connections drip a header byte every 3 s.
+// Every request goes to 127.0.0.1; every run is bounded in time.
+// Usage: server_load_bench [--server PATH] [--seconds S (default 3)]
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <regex>
 #include <thread>
 
 #include "server/server.hpp"
 #include "tests/server/server_client.hpp"
 
+extern char** environ;
+
 using namespace server_test;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 namespace {
 
-struct Account {
-  long long id;
-  std::string token;
+double seconds_since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// --- the disk ---------------------------------------------------------------------------------
+
+struct Disk {
+  double write_mb_s = 0, syncs_per_s = 0;
 };
 
-std::vector<Account> register_accounts(int port, int n, int base) {
-  Client c(port);
-  std::vector<Account> out;
-  for (int i = 0; i < n; ++i) {
-    const std::string email = "bench" + std::to_string(base + i) + "@example.org";
-    const auto r = c.request("user", "registration",
-                             "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                 server::make_games_proof(kSecret, email, 4'000'000'000));
-    out.push_back({r["id"].get<long long>(), r["token"].get<std::string>()});
+Disk measure_disk(const std::filesystem::path& dir) {
+  Disk d;
+  const auto file = dir / "scratch";
+  std::vector<char> block(1 << 20, 'x');
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return d;
+  constexpr int kBlocks = 512;  // 512 MiB, more than a disk cache hides
+  auto t0 = Clock::now();
+  for (int i = 0; i < kBlocks; ++i)
+    if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
+  ::fdatasync(fd);
+  d.write_mb_s = kBlocks / seconds_since(t0);
+  ::close(fd);
+  ::unlink(file.c_str());
+
+  fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int n = 0;
+  t0 = Clock::now();
+  while (seconds_since(t0) < 1.0) {
+    if (::pwrite(fd, block.data(), 4096, (n % 256) * 4096) != 4096) break;
+    ::fdatasync(fd);
+    ++n;
+  }
+  d.syncs_per_s = n / seconds_since(t0);
+  ::close(fd);
+  ::unlink(file.c_str());
+  return d;
+}
+
+// --- the server process -----------------------------------------------------------------------
+
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& exe, const std::filesystem::path& dir) {
+    std::ofstream(dir / "secret") << kSecret;
+    make_crests(dir / "crests");
+    std::vector<std::string> args = {exe,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--db",
+                                     (dir / "bench.db").string(),
+                                     "--crest-dir",
+                                     (dir / "crests").string(),
+                                     "--games-secret-file",
+                                     (dir / "secret").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[256] = {};
+    if (f && fgets(line, sizeof line, f)) {
+      std::cmatch m;
+      if (std::regex_search(line, m, std::regex(":([0-9]+)\\s*$"))) port_ = std::stoi(m[1]);
+    }
+    if (f) fclose(f);
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  int port() const { return port_; }
+  // Resident set size in KiB, from /proc.
+  long rss_kib() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+      if (key == "VmRSS:") {
+        in >> value;
+        return value;
+      }
+      in.ignore(1 << 16, '\n');
+    }
+    return 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = -1;
+};
+
+// Peak RSS of the server while it lives.
+class RssSampler {
+ public:
+  explicit RssSampler(const ServerProcess& p)
+      : thread_([this, &p] {
+          while (!stop_) {
+            peak_ = std::max(peak_.load(), p.rss_kib());
+            std::this_thread::sleep_for(20ms);
+          }
+        }) {}
+  ~RssSampler() {
+    stop_ = true;
+    thread_.join();
+  }
+  long peak_kib() const { return peak_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<long> peak_{0};
+  std::thread thread_;
+};
+
+// --- a minimal keep-alive HTTP client ---------------------------------------------------------
+
+int connect_loopback(int port, int timeout_ms) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    pollfd p{fd, POLLOUT, 0};
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (errno != EINPROGRESS || ::poll(&p, 1, timeout_ms) != 1 ||
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  const int yes = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  return fd;
+}
+
+std::string escape(std::string_view s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
   }
   return out;
 }
 
-// Each client saves `saves` records; returns every latency in microseconds and the failures.
-std::vector<double> run(int port, const std::vector<Account>& accounts, int saves, int* failures) {
-  std::vector<std::vector<double>> lat(accounts.size());
-  std::vector<int> failed(accounts.size());
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < accounts.size(); ++i)
-    threads.emplace_back([&, i] {
-      Client c(port);
-      for (int k = 0; k < saves; ++k) {
-        const std::string data =
-            Save::varied(static_cast<int>(i) * 1000 + k).data(accounts[i].id, accounts[i].token);
-        const auto t0 = Clock::now();
-        const auto r = c.request("user-data", "edit", data);
-        lat[i].push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (r["error"] != "0") {
-          ++failed[i];
-          if (failed[i] == 1)
-            std::fprintf(stderr, "refused: %s (%s)\n", r.dump().c_str(),
-                         httplib::to_string(c.last_error()).c_str());
-        }
-      }
-    });
-  for (auto& t : threads) t.join();
-  std::vector<double> all;
-  for (auto& l : lat) all.insert(all.end(), l.begin(), l.end());
-  *failures = 0;
-  for (int f : failed) *failures += f;
-  return all;
+std::string form(const std::string& key, const std::string& value, const std::string& data) {
+  return "key=" + escape(key) + "&value=" + escape(value) + "&data=" + escape(data);
 }
 
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
+class HttpClient {
+ public:
+  explicit HttpClient(int port) : port_(port) {}
+  ~HttpClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Posts a form to index.php; the reply body, or "" on any failure (the connection is then
+  // dropped and made again on the next call).
+  std::string post(const std::string& body, int timeout_ms = 10000) {
+    if (fd_ < 0) fd_ = connect_loopback(port_, timeout_ms);
+    if (fd_ < 0) return "";
+    const std::string head =
+        "POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    if (!send_all(head + body, deadline)) return fail();
+    std::string in;
+    std::size_t header_end = std::string::npos;
+    while ((header_end = in.find("\r\n\r\n")) == std::string::npos)
+      if (!receive(&in, deadline)) return fail();
+    const auto cl = in.find("Content-Length: ");
+    if (cl == std::string::npos || cl > header_end) return fail();
+    const std::size_t length = std::strtoul(in.c_str() + cl + 16, nullptr, 10);
+    while (in.size() < header_end + 4 + length)
+      if (!receive(&in, deadline)) return fail();
+    const bool closing = in.substr(0, header_end).find("Connection: close") != std::string::npos;
+    std::string reply = in.substr(header_end + 4, length);
+    if (closing) fail();
+    return reply;
+  }
+
+ private:
+  std::string fail() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return "";
+  }
+  bool wait(short events, Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{fd_, events, 0};
+    return left.count() > 0 && ::poll(&p, 1, static_cast<int>(left.count())) == 1;
+  }
+  bool send_all(const std::string& s, Clock::time_point deadline) {
+    std::size_t sent = 0;
+    while (sent < s.size()) {
+      const ssize_t n = ::send(fd_, s.data() + sent, s.size() - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EAGAIN) {
+        if (!wait(POLLOUT, deadline)) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool receive(std::string* in, Clock::time_point deadline) {
+    char buf[16384];
+    while (true) {
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n > 0) {
+        in->append(buf, static_cast<std::size_t>(n));
+        return true;
+      }
+      if (n < 0 && errno == EAGAIN) {
+        if (!wait(POLLIN, deadline)) return false;
+        continue;
+      }
+      return false;
+    }
+  }
+  int port_;
+  int fd_ = -1;
+};
+
+// --- the runs ---------------------------------------------------------------------------------
+
+struct Account {
+  long long id = 0;
+  std::string token;
+  std::string body;  // the encoded save form, coins as 9 digits at `coins_at`
+  std::size_t coins_at = 0;
+  std::atomic<long> last_acked{-1};
+  std::atomic<long> last_sent{-1};  // a save that timed out may still have been stored
+};
+
+bool register_accounts(int port, std::vector<Account>& accounts, int first) {
+  HttpClient c(port);
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    const std::string email = "bench" + std::to_string(first + i) + "@example.org";
+    const auto r = nlohmann::json::parse(
+        c.post(form("user", "registration",
+                    "lang=>en" + D + "email=>" + email + D + "proof=>" +
+                        server::make_games_proof(kSecret, email, 4'000'000'000))),
+        nullptr, false);
+    if (!r.is_object() || !r.contains("id")) return false;
+    auto& a = accounts[i];
+    a.id = r["id"].get<long long>();
+    a.token = r["token"].get<std::string>();
+    Save s = Save::varied(static_cast<int>(first + i));
+    s.coins = 100000000;  // nine digits, patched in place for every save
+    a.body = form("user-data", "edit", s.data(a.id, a.token));
+    a.coins_at = a.body.find("coins%3D%3E100000000") + 11;
+  }
+  return true;
+}
+
+struct Run {
+  double saves_per_s = 0, p50 = 0, p99 = 0, max = 0;  // latencies in ms
+  long saves = 0, failed = 0, unanswered_clients = 0;
+  long peak_rss_kib = 0;
+};
+
+double percentile(std::vector<double>& v, double p) {
+  if (v.empty()) return 0;
+  const std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+  return v[k];
+}
+
+// Every client saves its own account for `seconds`, coins changing with every save.
+Run run_saves(const ServerProcess& proc, std::vector<Account>& accounts, std::size_t clients,
+              double seconds) {
+  RssSampler rss(proc);
+  std::vector<std::vector<double>> lat(clients);
+  std::vector<long> failed(clients, 0);
+  std::vector<std::thread> threads;
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  Clock::time_point start;
+  for (std::size_t i = 0; i < clients; ++i)
+    threads.emplace_back([&, i] {
+      HttpClient c(proc.port());
+      Account& a = accounts[i];
+      std::string body = a.body;
+      ++ready;
+      while (!go) std::this_thread::sleep_for(1ms);
+      long coins = a.last_acked + 1;
+      while (seconds_since(start) < seconds) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%09ld", 100000000 + coins % 900000000);
+        std::memcpy(body.data() + a.coins_at, digits, 9);
+        a.last_sent = coins;
+        const auto t0 = Clock::now();
+        const std::string reply = c.post(body);
+        lat[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (reply.find("\"error\":\"0\"") != std::string::npos) {
+          a.last_acked = coins;
+        } else {
+          ++failed[i];
+        }
+        ++coins;
+      }
+    });
+  while (ready < static_cast<int>(clients)) std::this_thread::sleep_for(1ms);
+  start = Clock::now();
+  go = true;
+  for (auto& t : threads) t.join();
+  const double elapsed = seconds_since(start);
+  Run r;
+  std::vector<double> all;
+  for (std::size_t i = 0; i < clients; ++i) {
+    all.insert(all.end(), lat[i].begin(), lat[i].end());
+    r.failed += failed[i];
+    if (failed[i] == static_cast<long>(lat[i].size())) ++r.unanswered_clients;
+  }
+  r.saves = static_cast<long>(all.size()) - r.failed;
+  r.saves_per_s = r.saves / elapsed;
+  r.max = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+  r.p99 = percentile(all, 0.99);
+  r.p50 = percentile(all, 0.5);
+  r.peak_rss_kib = rss.peak_kib();
+  return r;
+}
+
+// Every account must load exactly the coins of its last answered save.
+long lost_saves(int port, const std::vector<Account>& accounts) {
+  HttpClient c(port);
+  long lost = 0;
+  for (const auto& a : accounts) {
+    if (a.last_acked < 0) continue;
+    const auto r = nlohmann::json::parse(
+        c.post(form("user-data", "load", "id=>" + std::to_string(a.id) + D + "token=>" + a.token)),
+        nullptr, false);
+    const long coins = r.is_object() ? r.value("coins", -1L) - 100000000 : -1;
+    if (coins < a.last_acked || coins > a.last_sent) ++lost;
+  }
+  return lost;
+}
+
+void raise_file_limit() {
+  rlimit l{};
+  if (getrlimit(RLIMIT_NOFILE, &l) == 0) {
+    l.rlim_cur = l.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &l);
+  }
+}
+
+void print_run(const char* what, const Run& r, double record_bytes, const Disk& disk) {
+  std::printf(
+      "%-26s %9.0f %8.3f %8.3f %9.2f %8.1f %7.1f%% %s\n", what, r.saves_per_s, r.p50, r.p99, r.max,
+      r.peak_rss_kib / 1024.0,
+      disk.write_mb_s > 0 ? 100.0 * r.saves_per_s * record_bytes / (disk.write_mb_s * 1e6) : 0.0,
+      r.failed || r.unanswered_clients
+          ? ("(" + std::to_string(r.failed) + " failed, " + std::to_string(r.unanswered_clients) +
+             " clients never answered)")
+                .c_str()
+          : "");
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int saves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  std::string exe = TESSARO_SERVER_EXE;
+  double seconds = 3;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--server") exe = argv[i + 1];
+    if (std::string(argv[i]) == "--seconds") seconds = std::max(0.5, std::atof(argv[i + 1]));
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  raise_file_limit();
   TempDir dir;
-  make_crests(dir.path / "crests");
-  server::Settings s;
-  s.db = dir.path / "bench.db";
-  s.crest_dir = dir.path / "crests";
-  s.games_secret = kSecret;
-  s.threads = 128;
-  s.log = [](const std::string& l) {
-    if (l.find(": error 0") == std::string::npos) std::fprintf(stderr, "log: %s\n", l.c_str());
-  };
-  server::Server srv(s);
-  if (!srv.start()) return 1;
+  const Disk disk = measure_disk(dir.path);
+  std::printf("server: %s\n", exe.c_str());
+  std::printf("disk of %s: sequential write %.0f MB/s, %.0f fdatasync/s\n",
+              dir.path.parent_path().c_str(), disk.write_mb_s, disk.syncs_per_s);
 
-  // 1. Soak.
-  auto soak = register_accounts(srv.port(), 50, 0);
-  int failures = 0;
-  const auto t0 = Clock::now();
-  run(srv.port(), soak, saves, &failures);
-  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  Client check(srv.port());
-  int lost = 0;
-  for (std::size_t i = 0; i < soak.size(); ++i) {
-    const auto r = check.request(
-        "user-data", "load", "id=>" + std::to_string(soak[i].id) + D + "token=>" + soak[i].token);
-    if (!Save::varied(static_cast<int>(i) * 1000 + saves - 1).matches(r)) ++lost;
+  ServerProcess proc(exe, dir.path);
+  if (proc.port() <= 0) {
+    std::fprintf(stderr, "the server did not start\n");
+    return 1;
   }
-  std::printf("soak: 50 clients x %d saves in %.1f s, %d refused, %d lost\n", saves, secs, failures,
-              lost);
+  std::vector<Account> accounts(1000);
+  if (!register_accounts(proc.port(), accounts, 0)) {
+    std::fprintf(stderr, "registration failed\n");
+    return 1;
+  }
+  // A save carries the whole record; its form, as the game sends it, is what each save moves.
+  const std::string data = Save::varied(1).data(1, std::string(64, 'f'));
+  const double record_bytes = static_cast<double>(accounts[0].body.size());
+  std::printf(
+      "record: %zu bytes of data, %.0f bytes as a form; ratio = saves/s x form bytes / "
+      "write bandwidth\n",
+      data.size(), record_bytes);
+  std::printf("%-26s %9s %8s %8s %9s %8s %8s\n", "run", "saves/s", "p50 ms", "p99 ms", "max ms",
+              "RSS MiB", "ratio");
+  Run ten;
+  for (std::size_t clients : {1, 10, 100, 1000}) {
+    const Run r = run_saves(proc, accounts, clients, seconds);
+    if (clients == 10) ten = r;
+    print_run((std::to_string(clients) + " clients").c_str(), r, record_bytes, disk);
+  }
+  std::printf("(one fdatasync per save would cap saves at %.0f/s)\n", disk.syncs_per_s);
 
-  // 2. Throughput and latency.
-  std::printf("%8s %12s %10s %10s\n", "clients", "saves/s", "p50 ms", "p99 ms");
-  int base = 1000;
-  for (int clients : {1, 10, 100}) {
-    auto accounts = register_accounts(srv.port(), clients, base);
-    base += clients;
-    const int per_client = std::max(20, 2000 / clients);
-    const auto start = Clock::now();
-    const auto lat = run(srv.port(), accounts, per_client, &failures);
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%8d %12.0f %10.2f %10.2f%s\n", clients, lat.size() / elapsed,
-                percentile(lat, 0.5) / 1000, percentile(lat, 0.99) / 1000,
-                failures ? "  (some refused)" : "");
+  {
+    std::vector<int> idle;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 10000 && seconds_since(t0) < 20; ++i) {
+      const int fd = connect_loopback(proc.port(), 1000);
+      if (fd >= 0) idle.push_back(fd);
+    }
+    std::this_thread::sleep_for(500ms);
+    const Run r = run_saves(proc, accounts, 10, seconds);
+    print_run(("10 + " + std::to_string(idle.size()) + " idle").c_str(), r, record_bytes, disk);
+    std::printf("  idle p99 / plain p99: %.2f\n", ten.p99 > 0 ? r.p99 / ten.p99 : 0.0);
+    for (int fd : idle) ::close(fd);
   }
-  return lost || failures ? 1 : 0;
+  std::this_thread::sleep_for(1s);
+  for (int drippers : {32, 1000}) {
+    std::vector<int> slow;
+    for (int i = 0; i < drippers; ++i) {
+      const int fd = connect_loopback(proc.port(), 1000);
+      if (fd < 0) continue;
+      const char* start = "POST /tessaro/index.php HTTP/1.1\r\n";
+      (void)!::send(fd, start, std::strlen(start), MSG_NOSIGNAL);
+      slow.push_back(fd);
+    }
+    std::atomic<bool> stop{false};
+    std::thread drip([&] {
+      while (!stop) {
+        for (int fd : slow) (void)!::send(fd, "X", 1, MSG_NOSIGNAL);
+        for (int k = 0; k < 30 && !stop; ++k) std::this_thread::sleep_for(100ms);
+      }
+    });
+    std::this_thread::sleep_for(500ms);
+    const Run r = run_saves(proc, accounts, 10, std::max(seconds, 4.0));
+    stop = true;
+    drip.join();
+    print_run(("10 + " + std::to_string(slow.size()) + " dripping").c_str(), r, record_bytes, disk);
+    for (int fd : slow) ::close(fd);
+    std::this_thread::sleep_for(500ms);
+  }
+  const long lost = lost_saves(proc.port(), accounts);
+  std::printf("lost answered saves: %ld\n", lost);
+  return lost ? 1 : 0;
 }

@@ -67,6 +67,28 @@ class ServerHttp : public ::testing::Test {
     ADD_FAILURE() << "no code in the outbox";
     return "";
   }
+  // Asks for a code: the code when a mail went out, "" when none did. The answer is "3" either
+  // way, so that a guesser cannot tell.
+  std::string code_mail(const std::string& email) {
+    std::filesystem::remove_all(dir.path / "outbox");
+    const json r = req("user", "registration",
+                       "lang=>en" + D + "email=>" + email + D + "email_verification=>true");
+    EXPECT_EQ(r["error"], "3") << email;
+    if (!std::filesystem::exists(dir.path / "outbox")) return "";
+    std::smatch m;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path / "outbox")) {
+      std::ifstream in(f.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (std::regex_search(text, m, std::regex("\\b([0-9]{6})\\b"))) return m[1];
+    }
+    return "";
+  }
+  std::string validate(const std::string& email, const std::string& code) {
+    return req("user", "validation", "email=>" + email + D + "code=>" + code)["error"];
+  }
+  static std::string wrong(const std::string& code) {
+    return code == "000000" ? "000001" : "000000";
+  }
   std::string all_log() {
     std::lock_guard lock(log_mutex);
     std::string s;
@@ -307,6 +329,64 @@ TEST_F(ServerHttp, ValidationCodesExpireAndWearOut) {
 
   EXPECT_EQ(req("user", "validation", "email=>never@example.org" + D + "code=>123456")["error"],
             "7");
+}
+
+// Wrong codes count for the address across codes: asking for a new code does not start again.
+// Locked out, every code is answered like a wrong one ("1", which the game shows as "The
+// validation code is not valid"), and each lock-out lasts twice the one before.
+TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
+  const std::string email = "victim@example.org";
+  ASSERT_EQ(register_direct(email)["error"], "0");
+  const std::string c1 = code_mail(email);
+  ASSERT_FALSE(c1.empty());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(validate(email, wrong(c1)), "1");
+  const std::string c2 = code_mail(email);
+  ASSERT_FALSE(c2.empty());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(validate(email, wrong(c2)), "1");
+  const std::string c3 = code_mail(email);
+  ASSERT_FALSE(c3.empty());
+  EXPECT_EQ(validate(email, wrong(c3)), "1");  // the tenth wrong code: locked out for 15 minutes
+  EXPECT_EQ(validate(email, c3), "1");         // even the right one
+  // The address gets no more mail this hour, however often a code is asked for.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(code_mail(email), "") << i;
+  EXPECT_NE(all_log().find("no code sent to " + email), std::string::npos);
+
+  clock += 15 * 60 + 1;  // the lock-out is over; c3 has expired meanwhile
+  EXPECT_EQ(validate(email, c3), "7");
+  clock += 60 * 60;  // a new hour: mail again
+  const std::string c4 = code_mail(email);
+  ASSERT_FALSE(c4.empty());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(validate(email, wrong(c4)), "1");  // second lock-out
+  clock += 15 * 60 + 1;
+  EXPECT_EQ(validate(email, c4), "1");  // 30 minutes this time
+  clock += 15 * 60;
+  EXPECT_EQ(validate(email, c4), "7");  // over; c4 is worn out by its five wrong tries
+
+  // A right code after the lock-out clears the count.
+  clock += 60 * 60;
+  const std::string c5 = code_mail(email);
+  ASSERT_FALSE(c5.empty());
+  const json ok = req("user", "validation", "email=>" + email + D + "code=>" + c5);
+  EXPECT_EQ(ok["error"], "2");
+  const std::string c6 = code_mail(email);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(validate(email, wrong(c6)), "1");
+  const std::string c7 = code_mail(email);
+  EXPECT_EQ(validate(email, c7), "2");
+}
+
+// One client guessing a few codes for each of many addresses is stopped as well.
+TEST_F(ServerHttp, OneClientCannotGuessAcrossManyAddresses) {
+  std::string code;
+  for (int i = 0; i < 10; ++i) {
+    code = code_mail("a" + std::to_string(i) + "@example.org");
+    ASSERT_FALSE(code.empty()) << i;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(validate("a" + std::to_string(i) + "@example.org", wrong(code)), "1");
+  }
+  // Thirty wrong codes: this client is locked out, even for the right code of the last address.
+  EXPECT_EQ(validate("a9@example.org", code), "1");
+  // And ten codes in the hour were all it may ask for.
+  EXPECT_EQ(code_mail("fresh@example.org"), "");
 }
 
 TEST_F(ServerHttp, RegistrationRefusesBadAddressesAndFlags) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -167,6 +169,56 @@ TEST_F(ServerLoad, EveryAnsweredSaveSurvivesLoadAndKill) {
   }
   ServerProcess restarted(dir.path);
   ASSERT_GT(restarted.port(), 0) << "the database did not open after kill -9";
+  expect_all_stored(restarted.port(), true);
+}
+
+// Concurrent saves share transactions; a kill -9 (or a SIGTERM) while batches are in flight
+// keeps every save answered "0", and what is stored is always one whole save, never a mix.
+TEST_F(ServerLoad, StoppingDuringGroupCommitsKeepsEveryAnsweredSaveWhole) {
+  const unsigned seed = std::random_device{}();
+  std::printf("seed %u\n", seed);
+  std::mt19937 random(seed);
+  const int n = saves_per_client();
+  int first_seed = 0;
+  for (const int sig : {SIGKILL, SIGKILL, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(sig) + ", seed " + std::to_string(seed));
+    std::atomic<int> answered{0};
+    std::atomic<bool> stop{false};
+    {
+      ServerProcess proc(dir.path);
+      ASSERT_GT(proc.port(), 0);
+      if (first_seed == 0) {
+        // One answered save each first, so that every account has something to lose.
+        register_accounts(proc.port());
+        save_concurrently(proc.port(), 0, 1, &answered, &stop);
+        ASSERT_EQ(answered, kClients);
+        answered = 0;
+      } else {
+        expect_all_stored(proc.port(), true);
+      }
+      const int kill_at = kClients * n * std::uniform_int_distribution<int>(10, 90)(random) / 100;
+      std::thread killer([&] {
+        while (answered < kill_at && !stop)
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        proc.kill(sig);
+        stop = true;
+      });
+      for (auto& a : accounts) a.in_flight = -1;
+      save_concurrently(proc.port(), first_seed += 100'000, n, &answered, &stop);
+      stop = true;
+      killer.join();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "load.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+  }
+  ServerProcess restarted(dir.path);
+  ASSERT_GT(restarted.port(), 0);
   expect_all_stored(restarted.port(), true);
 }
 

@@ -1,0 +1,440 @@
+// The SQLite backend of Storage. One connection, owned by one writer thread: callers queue their
+// units and wait; the writer takes everything that is waiting, runs it as one transaction (each
+// unit inside a savepoint of its own, so a failing unit undoes only itself) and commits once,
+// which with synchronous=FULL is one sync of the WAL for the whole batch. Every statement is
+// prepared once, and reset as soon as it has been used, so that no statement keeps a read
+// snapshot open between batches.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "server/crypto.hpp"
+#include "server/storage.hpp"
+
+namespace server {
+namespace {
+
+constexpr int kTokensPerAccount = 8;
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  email TEXT NOT NULL UNIQUE,
+  lang TEXT NOT NULL,
+  created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  hash BLOB NOT NULL,
+  created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS tokens_by_account ON tokens(account_id);
+CREATE TABLE IF NOT EXISTS records (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  coins INTEGER NOT NULL, remove_ads INTEGER NOT NULL,
+  total_coins INTEGER NOT NULL, video_ads INTEGER NOT NULL,
+  level_status TEXT NOT NULL, level_helps TEXT NOT NULL, level_text TEXT NOT NULL,
+  updated INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS codes (
+  email TEXT PRIMARY KEY,
+  salt BLOB NOT NULL, hash BLOB NOT NULL,
+  expires INTEGER NOT NULL, wrong_tries INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS limits (
+  subject TEXT PRIMARY KEY,
+  window_start INTEGER NOT NULL, sent INTEGER NOT NULL,
+  failures INTEGER NOT NULL, lockouts INTEGER NOT NULL,
+  locked_until INTEGER NOT NULL, last_failure INTEGER NOT NULL);
+)sql";
+
+// A prepared statement, kept for the life of the connection.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3* db() const { return db_; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One use of a statement: binds in order, steps, and resets the statement (results and
+// bindings) when it goes out of scope, whatever happened.
+class Query {
+ public:
+  explicit Query(Statement& s) : db_(s.db()), stmt_(s.get()) {}
+  ~Query() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& bind(std::int64_t v) {
+    check(sqlite3_bind_int64(stmt_, next_++, v));
+    return *this;
+  }
+  Query& bind_text(const std::string& v) {
+    check(sqlite3_bind_text(stmt_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+    return *this;
+  }
+  Query& bind_blob(const std::string& v) {
+    check(sqlite3_bind_blob(stmt_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+    return *this;
+  }
+  // True while a row is available.
+  bool step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(std::string("step: ") + sqlite3_errmsg(db_));
+  }
+  void run() {
+    while (step()) {
+    }
+  }
+  std::int64_t integer(int col) { return sqlite3_column_int64(stmt_, col); }
+  std::string bytes(int col) {
+    const void* p = sqlite3_column_blob(stmt_, col);
+    const int n = sqlite3_column_bytes(stmt_, col);
+    return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : "";
+  }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) throw std::runtime_error(std::string("bind: ") + sqlite3_errmsg(db_));
+  }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  int next_ = 1;
+};
+
+// Creates the file (and tightens existing ones) 0600 before SQLite opens it; SQLite gives the
+// WAL and SHM files the mode of the database file.
+void make_private(const std::filesystem::path& file, const StorageLog& log) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open database " + file.string());
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string side = file.string() + suffix;
+    if (::access(side.c_str(), F_OK) == 0) ::chmod(side.c_str(), 0600);
+  }
+  struct stat dir {};
+  const auto parent = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (::stat(parent.c_str(), &dir) == 0 && (dir.st_mode & 077) != 0 && log)
+    log("the database directory " + parent.string() +
+        " is open to other users; it should be mode 0700");
+}
+
+class SqliteStorage final : public Storage, private Transaction {
+ public:
+  SqliteStorage(const std::filesystem::path& file, StorageLog log) {
+    make_private(file, log);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot open database " + file.string() + ": " + msg);
+    }
+    try {
+      // An outside writer (an operator's shell, a backup) is waited for, not failed on.
+      sqlite3_busy_timeout(db_, 5000);
+      exec("PRAGMA journal_mode=WAL");
+      // An answered save must survive a crash of the process or of the machine.
+      exec("PRAGMA synchronous=FULL");
+      exec("PRAGMA foreign_keys=ON");
+      exec(kSchema);
+      begin_ = &statement("BEGIN IMMEDIATE");
+      commit_ = &statement("COMMIT");
+      rollback_ = &statement("ROLLBACK");
+      savepoint_ = &statement("SAVEPOINT unit");
+      release_ = &statement("RELEASE unit");
+      rollback_unit_ = &statement("ROLLBACK TO unit");
+    } catch (...) {
+      statements_.clear();
+      sqlite3_close(db_);
+      throw;
+    }
+    writer_ = std::thread([this] { write_loop(); });
+  }
+
+  ~SqliteStorage() override {
+    close();
+    statements_.clear();
+    sqlite3_close(db_);
+  }
+
+  void run(const std::function<void(Transaction&)>& fn) override {
+    // The writer owns the unit and its promise; the caller waits on the future alone, so that
+    // waking a batch's callers does not make them queue on one mutex.
+    auto unit = std::make_unique<Unit>();
+    unit->fn = &fn;
+    std::future<void> done = unit->done.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) throw std::runtime_error("the store is closed");
+      queue_.push_back(std::move(unit));
+      if (queue_.size() == 1) wake_.notify_one();
+    }
+    done.get();
+  }
+
+  void close() override {
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) return;
+      closed_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+  }
+
+ private:
+  struct Unit {
+    const std::function<void(Transaction&)>* fn = nullptr;
+    std::exception_ptr error;
+    std::promise<void> done;
+  };
+  using Batch = std::vector<std::unique_ptr<Unit>>;
+
+  void write_loop() {
+    Batch batch;
+    while (true) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !queue_.empty() || closed_; });
+        if (queue_.empty()) return;
+        batch.swap(queue_);
+      }
+      commit(batch);
+      for (auto& u : batch) {
+        if (u->error)
+          u->done.set_exception(u->error);
+        else
+          u->done.set_value();
+      }
+      batch.clear();
+    }
+  }
+
+  void commit(const Batch& batch) {
+    try {
+      Query(*begin_).run();
+    } catch (...) {
+      for (auto& u : batch) u->error = std::current_exception();
+      return;
+    }
+    for (auto& u : batch) {
+      try {
+        Query(*savepoint_).run();
+        (*u->fn)(*this);
+        Query(*release_).run();
+      } catch (...) {
+        u->error = std::current_exception();
+        try {
+          Query(*rollback_unit_).run();
+          Query(*release_).run();
+        } catch (...) {
+        }
+      }
+    }
+    try {
+      Query(*commit_).run();
+    } catch (...) {
+      const auto error = std::current_exception();
+      try {
+        Query(*rollback_).run();
+      } catch (...) {
+      }
+      for (auto& u : batch)
+        if (!u->error) u->error = error;
+    }
+  }
+
+  void exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      const std::string msg = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw std::runtime_error("database: " + msg);
+    }
+  }
+
+  Statement& statement(const char* sql) {
+    auto& s = statements_[sql];
+    if (!s) s = std::make_unique<Statement>(db_, sql);
+    return *s;
+  }
+  Query query(const char* sql) { return Query(statement(sql)); }
+
+  // Transaction, used by the writer thread only.
+  std::optional<std::int64_t> account_by_email(const std::string& email) override {
+    auto q = query("SELECT id FROM accounts WHERE email = ?");
+    q.bind_text(email);
+    if (!q.step()) return std::nullopt;
+    return q.integer(0);
+  }
+
+  std::int64_t create_account(const std::string& email, const std::string& lang,
+                              std::int64_t now) override {
+    query("INSERT INTO accounts(email, lang, created) VALUES (?, ?, ?)")
+        .bind_text(email)
+        .bind_text(lang)
+        .bind(now)
+        .run();
+    return sqlite3_last_insert_rowid(db_);
+  }
+
+  void add_token(std::int64_t account, const std::string& token_hash, std::int64_t now) override {
+    query("INSERT INTO tokens(account_id, hash, created) VALUES (?, ?, ?)")
+        .bind(account)
+        .bind_blob(token_hash)
+        .bind(now)
+        .run();
+    query(
+        "DELETE FROM tokens WHERE account_id = ?1 AND rowid NOT IN "
+        "(SELECT rowid FROM tokens WHERE account_id = ?1 ORDER BY rowid DESC LIMIT ?2)")
+        .bind(account)
+        .bind(kTokensPerAccount)
+        .run();
+  }
+
+  bool token_matches(std::int64_t account, const std::string& token_hash) override {
+    auto q = query("SELECT hash FROM tokens WHERE account_id = ?");
+    q.bind(account);
+    bool match = false;
+    while (q.step()) match |= crypto::equal(q.bytes(0), token_hash);
+    return match;
+  }
+
+  std::optional<ProgressRecord> load_record(std::int64_t account) override {
+    auto q = query(
+        "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
+        "FROM records WHERE account_id = ?");
+    q.bind(account);
+    if (!q.step()) return std::nullopt;
+    ProgressRecord r;
+    r.coins = static_cast<std::int32_t>(q.integer(0));
+    r.remove_ads = static_cast<std::int32_t>(q.integer(1));
+    r.total_coins = static_cast<std::int32_t>(q.integer(2));
+    r.video_ads = static_cast<std::int32_t>(q.integer(3));
+    r.level_status = q.bytes(4);
+    r.level_helps = q.bytes(5);
+    r.level_text = q.bytes(6);
+    return r;
+  }
+
+  void save_record(std::int64_t account, const ProgressRecord& r, std::int64_t now) override {
+    query(
+        "INSERT INTO records(account_id, coins, remove_ads, total_coins, video_ads, level_status, "
+        "level_helps, level_text, updated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(account_id) DO UPDATE SET coins = excluded.coins, "
+        "remove_ads = excluded.remove_ads, total_coins = excluded.total_coins, "
+        "video_ads = excluded.video_ads, level_status = excluded.level_status, "
+        "level_helps = excluded.level_helps, level_text = excluded.level_text, "
+        "updated = excluded.updated")
+        .bind(account)
+        .bind(r.coins)
+        .bind(r.remove_ads)
+        .bind(r.total_coins)
+        .bind(r.video_ads)
+        .bind_text(r.level_status)
+        .bind_text(r.level_helps)
+        .bind_text(r.level_text)
+        .bind(now)
+        .run();
+  }
+
+  void put_code(const std::string& email, const PendingCode& c) override {
+    query(
+        "INSERT INTO codes(email, salt, hash, expires, wrong_tries) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT(email) DO UPDATE SET salt = excluded.salt, hash = excluded.hash, "
+        "expires = excluded.expires, wrong_tries = excluded.wrong_tries")
+        .bind_text(email)
+        .bind_blob(c.salt)
+        .bind_blob(c.hash)
+        .bind(c.expires)
+        .bind(c.wrong_tries)
+        .run();
+  }
+
+  std::optional<PendingCode> get_code(const std::string& email) override {
+    auto q = query("SELECT salt, hash, expires, wrong_tries FROM codes WHERE email = ?");
+    q.bind_text(email);
+    if (!q.step()) return std::nullopt;
+    return PendingCode{q.bytes(0), q.bytes(1), q.integer(2), static_cast<int>(q.integer(3))};
+  }
+
+  void count_wrong_try(const std::string& email) override {
+    query("UPDATE codes SET wrong_tries = wrong_tries + 1 WHERE email = ?").bind_text(email).run();
+  }
+
+  void delete_code(const std::string& email) override {
+    query("DELETE FROM codes WHERE email = ?").bind_text(email).run();
+  }
+
+  Limit limit(const std::string& subject) override {
+    auto q = query(
+        "SELECT window_start, sent, failures, lockouts, locked_until, last_failure FROM limits "
+        "WHERE subject = ?");
+    q.bind_text(subject);
+    if (!q.step()) return {};
+    return Limit{q.integer(0),
+                 static_cast<int>(q.integer(1)),
+                 static_cast<int>(q.integer(2)),
+                 static_cast<int>(q.integer(3)),
+                 q.integer(4),
+                 q.integer(5)};
+  }
+
+  void put_limit(const std::string& subject, const Limit& l) override {
+    query(
+        "INSERT INTO limits(subject, window_start, sent, failures, lockouts, locked_until, "
+        "last_failure) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(subject) DO UPDATE SET "
+        "window_start = excluded.window_start, sent = excluded.sent, "
+        "failures = excluded.failures, lockouts = excluded.lockouts, "
+        "locked_until = excluded.locked_until, last_failure = excluded.last_failure")
+        .bind_text(subject)
+        .bind(l.window_start)
+        .bind(l.sent)
+        .bind(l.failures)
+        .bind(l.lockouts)
+        .bind(l.locked_until)
+        .bind(l.last_failure)
+        .run();
+  }
+
+  sqlite3* db_ = nullptr;
+  std::map<const char*, std::unique_ptr<Statement>> statements_;
+  Statement *begin_ = nullptr, *commit_ = nullptr, *rollback_ = nullptr, *savepoint_ = nullptr,
+            *release_ = nullptr, *rollback_unit_ = nullptr;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  Batch queue_;
+  bool closed_ = false;
+  std::thread writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, StorageLog log) {
+  return std::make_unique<SqliteStorage>(file, std::move(log));
+}
+
+}  // namespace server
