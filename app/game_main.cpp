@@ -87,8 +87,10 @@ int game_main(int argc, char** argv) {
   ao.pace_network = true;
   ao.scene_dirs.push_back(engine::Paths::content_dir() / "scenes");
   if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
-  ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
-                          "scenes");
+  // The test fixtures' scenes exist only beside a build, never in an installed game.
+  if (engine::Paths::in_build_tree())
+    ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
+                            "scenes");
 
   // A window unless headless; no display means headless with a note.
   std::unique_ptr<engine::Renderer> renderer;

@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
+#include "engine/window_state.h"
 
 namespace engine {
 
@@ -42,7 +43,8 @@ struct AppOptions {
 class App {
  public:
   // `transport` null: libcurl. `renderer` null: SDL window unless headless.
-  App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport = nullptr,
+  App(const Registry& registry, AppOptions options,
+      std::unique_ptr<HttpTransport> transport = nullptr,
       std::unique_ptr<Renderer> renderer = nullptr, std::unique_ptr<Audio> audio = nullptr);
   ~App();
   App(const App&) = delete;
@@ -82,6 +84,7 @@ class App {
   Platform platform_;
   std::unique_ptr<Renderer> renderer_;
   SceneManager scenes_;
+  WindowState window_state_;
   Scene* last_scene_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
 };
