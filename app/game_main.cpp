@@ -85,6 +85,7 @@ int game_main(int argc, char** argv) {
   ao.headless = opt.headless;
   ao.fixed_step = (opt.headless || !opt.script.empty()) ? opt.fixed_step : 0;
   ao.pace_network = true;
+  ao.remember_window = true;
   ao.scene_dirs.push_back(engine::Paths::content_dir() / "scenes");
   if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
   // The test fixtures' scenes exist only beside a build, never in an installed game.

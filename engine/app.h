@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +35,9 @@ struct AppOptions {
   // real time, so a real server's reply takes as many frames as it would in play (scripted
   // runs against a server). Off for tests that script their network.
   bool pace_network = false;
+  // The window's size, position and fullscreen state are read from and kept in the data
+  // directory (the game itself; tests keep their own window sizes).
+  bool remember_window = false;
   int window_width = 540;
   int window_height = 960;
   std::vector<std::filesystem::path> scene_dirs;
@@ -43,8 +46,7 @@ struct AppOptions {
 class App {
  public:
   // `transport` null: libcurl. `renderer` null: SDL window unless headless.
-  App(const Registry& registry, AppOptions options,
-      std::unique_ptr<HttpTransport> transport = nullptr,
+  App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport = nullptr,
       std::unique_ptr<Renderer> renderer = nullptr, std::unique_ptr<Audio> audio = nullptr);
   ~App();
   App(const App&) = delete;

@@ -39,16 +39,21 @@ struct Layout {
   std::filesystem::path installed;
 };
 
+// An installed tree beside the binary wins, even inside a build directory (a test installs
+// there); otherwise a binary in its build tree uses the tree's files.
 const Layout& layout() {
   static const Layout l = [] {
     Layout out;
     const auto dir = executable_dir();
+    if (dir.empty()) return out;
+    out.installed = (dir / TESSARO_BIN_TO_DATA).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_directory(out.installed / "scenes", ec)) return out;
     const std::filesystem::path build(TESSARO_BUILD_DIR);
-    if (!dir.empty() && !build.empty()) {
+    if (!build.empty()) {
       const auto rel = dir.lexically_relative(build);
       out.in_build_tree = !rel.empty() && *rel.begin() != "..";
     }
-    if (!dir.empty()) out.installed = (dir / TESSARO_BIN_TO_DATA).lexically_normal();
     return out;
   }();
   return l;

@@ -83,6 +83,7 @@ void WindowState::attach(SDL_Window* window, std::filesystem::path store,
   if (!window_) return;
   if (icon_png && !set_icon(window_, *icon_png)) log("window: no icon from " + icon_png->string());
   remember_windowed();
+  if (store_.empty()) return;
   std::ifstream in(store_);
   if (!in) return;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -29,8 +29,9 @@ bool is_fullscreen_chord(const SDL_Keysym& key);
 
 class WindowState {
  public:
-  // Restores the stored geometry onto `window` (a position only when it lies on a display
-  // that exists now) and sets the icon from `icon_png` when that file decodes.
+  // Restores the geometry stored in `store` onto `window` (a position only when it lies on a
+  // display that exists now; an empty `store` keeps nothing) and sets the icon from
+  // `icon_png` when that file decodes.
   void attach(SDL_Window* window, std::filesystem::path store,
               const std::optional<std::filesystem::path>& icon_png);
   // True when the event was a fullscreen chord and has been used up.
