@@ -42,4 +42,14 @@ for page in "$build/data/man/tessaro.6:$game" "$build/data/man/tessaro-server.8:
   fi
 done
 ran+=(manpages)
+
+# The links of the update dialog, "rate" and "more apps" are the project's own pages, the
+# ones the AppStream metadata names.
+metainfo="$src/data/org.example.Tessaro.metainfo.xml"
+link() { grep -oE "\"$1\": *\"[^\"]*\"" "$src/content/config.json" | sed -E 's/.*: *"(.*)"/\1/'; }
+grep -qF "<url type=\"homepage\">$(link developer_url)</url>" "$metainfo" ||
+  { echo "developer_url is not the homepage of the metadata" >&2; exit 1; }
+grep -qF "<url type=\"details\">$(link store_url)</url>" "$metainfo" ||
+  { echo "store_url is not the release page of the metadata" >&2; exit 1; }
+ran+=(links)
 echo "validated: ${ran[*]}"
