@@ -22,7 +22,8 @@ esac
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-for f in bin/tessaro bin/tessaro-server share/tessaro/teams.tsv share/tessaro/scenes/Level.json \
+game_bindir=$(sed -n 's/^TESSARO_GAME_BINDIR:STRING=//p' "$build/CMakeCache.txt")
+for f in "${game_bindir:-bin}/tessaro" bin/tessaro-server share/tessaro/teams.tsv share/tessaro/scenes/Level.json \
          share/tessaro/crests/0/0.png share/tessaro/loghi/399.png share/tessaro/sounds/click.ogg \
          share/applications/org.example.Tessaro.desktop share/metainfo/org.example.Tessaro.metainfo.xml \
          share/icons/hicolor/48x48/apps/org.example.Tessaro.png share/man/man6/tessaro.6 \
@@ -35,7 +36,7 @@ if find "$root" -name '.*stamp' | grep -q .; then
 fi
 
 run=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0
-     "$prefix/bin/tessaro" --headless --autoplay 1)
+     "$prefix/${game_bindir:-bin}/tessaro" --headless --autoplay 1)
 out=$home/out
 if command -v strace >/dev/null 2>&1; then
   strace -f -qq -e trace=open,openat,stat,newfstatat,access -o "$home/trace" "${run[@]}" >"$out" 2>&1 ||
