@@ -24,8 +24,10 @@ if [ "$found" -lt 2 ]; then
   exit 1
 fi
 
-run=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 "$root/usr/bin/tessaro" --headless
-     --autoplay 2)
+# Debian puts games in /usr/games; a plain install in bin/.
+game=$root/usr/games/tessaro
+[ -x "$game" ] || game=$root/usr/bin/tessaro
+run=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 "$game" --headless --autoplay 2)
 if command -v strace >/dev/null 2>&1; then
   strace -f -qq -e trace=open,openat,stat,newfstatat,access,execve -o "$scratch/trace" "${run[@]}" \
     >"$scratch/out" 2>&1 || { cat "$scratch/out"; echo "play_from_package: the game failed" >&2; exit 1; }

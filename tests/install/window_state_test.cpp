@@ -1,11 +1,13 @@
 // The window's desktop manners: the stored geometry's form, the fullscreen chords, and a
 // real (SDL dummy-driver) window that is restored, toggled and saved.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -161,6 +163,43 @@ TEST_F(DummyWindow, TheIconComesFromTheGeneratedArtAndABadOneIsOnlyLogged) {
   EXPECT_TRUE(engine::LogSinks::contains("window: no icon from " + (dir_ / "bad.png").string()));
   ws.save();  // no store: nothing written
   EXPECT_FALSE(std::filesystem::exists(store_));
+}
+
+TEST_F(DummyWindow, SoundPausesWhileTheWindowIsMinimised) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 512) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    GTEST_SKIP() << "no audio device: " << Mix_GetError();
+  }
+  std::vector<Uint8> silence(4096, 0);
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+  ASSERT_NE(chunk, nullptr);
+  const int channel = Mix_PlayChannel(-1, chunk, -1);
+  ASSERT_GE(channel, 0);
+
+  engine::WindowState ws;
+  ASSERT_TRUE(open());
+  ws.attach(window_, "", std::nullopt);
+  auto window_event = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = what;
+    EXPECT_FALSE(ws.handle(e));  // the game sees window events too
+  };
+  window_event(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_TRUE(ws.audio_paused());
+  EXPECT_EQ(Mix_Paused(channel), 1);
+  window_event(SDL_WINDOWEVENT_MINIMIZED);  // twice is still once
+  window_event(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_FALSE(ws.audio_paused());
+  EXPECT_EQ(Mix_Paused(channel), 0);
+  EXPECT_EQ(Mix_Playing(channel), 1);
+
+  Mix_HaltChannel(-1);
+  Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
