@@ -166,6 +166,7 @@ TEST_F(DummyWindow, TheIconComesFromTheGeneratedArtAndABadOneIsOnlyLogged) {
 }
 
 TEST_F(DummyWindow, SoundPausesWhileTheWindowIsMinimised) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 512) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
