@@ -145,10 +145,13 @@ int game_main(int argc, char** argv) {
   ao.headless = opt.headless;
   ao.fixed_step = (opt.headless || !opt.script.empty()) ? opt.fixed_step : 0;
   ao.pace_network = true;
+  ao.remember_window = true;
   ao.scene_dirs.push_back(engine::Paths::content_dir() / "scenes");
   if (!opt.scenes_dir.empty()) ao.scene_dirs.push_back(opt.scenes_dir);
-  ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
-                          "scenes");
+  // The test fixtures' scenes exist only beside a build, never in an installed game.
+  if (engine::Paths::in_build_tree())
+    ao.scene_dirs.push_back(std::filesystem::path(TESSARO_SOURCE_DIR) / "tests" / "fixtures" /
+                            "scenes");
 
   if (!opt.headless) {
     ao.window_width = opt.window_width;

@@ -1,14 +1,17 @@
-// tessaro-server: the reference server standalone. Parses the command line into
-// server::Settings, serves until SIGINT or SIGTERM, then stops cleanly.
+// tessaro-server: the reference server standalone. Parses the settings file and the command
+// line into server::Settings, serves until SIGINT or SIGTERM, then stops cleanly.
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "server/arguments.hpp"
 #include "server/server.hpp"
 
 namespace {
@@ -26,7 +29,7 @@ constexpr const char* kUsage =
     "  --mandatory              the version check marks updates as mandatory\n"
     "  --tls-cert FILE          serve HTTPS with this certificate (PEM) ...\n"
     "  --tls-key FILE           ... and this private key (PEM)\n"
-    "  --games-secret-file FILE secret shared with the games service; without it,\n"
+    "  --games-secret-file FILE  secret shared with the games service; without it,\n"
     "                           registration needs a validation code\n"
     "  --threads N              request worker threads (default 32)\n"
     "  --io-threads N           event-loop threads serving the connections (default 2)\n"
@@ -35,7 +38,38 @@ constexpr const char* kUsage =
     "  --idle-timeout S         seconds a kept-alive connection may idle (default 30)\n"
     "  --min-body-rate B        bytes per second a request body must keep up (default 8192)\n"
     "  --codes-per-hour N       validation e-mails per address and hour (default 3)\n"
+    "  --config FILE            settings file of key = value lines, keys being the flags'\n"
+    "                           names (default: /etc/tessaro/server.conf when it exists);\n"
+    "                           flags given here override it\n"
     "  --help                   this text\n";
+
+constexpr const char* kDefaultConfig = "/etc/tessaro/server.conf";
+
+// The settings file's words, then the command line's: a flag given twice takes its last value.
+bool with_config_file(int argc, char** argv, std::vector<std::string>* words) {
+  std::string file;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--config" && i + 1 < argc) file = argv[i + 1];
+  std::error_code ec;
+  if (file.empty() && std::filesystem::exists(kDefaultConfig, ec)) file = kDefaultConfig;
+  if (!file.empty()) {
+    std::string why;
+    auto flags = server::config_file_flags(file, {"mandatory"}, &why);
+    if (!flags) {
+      std::cerr << "tessaro-server: " << why << "\n";
+      return false;
+    }
+    for (const std::string& w : *flags)
+      if (w == "--config") {
+        std::cerr << "tessaro-server: " << file << ": a settings file cannot name another\n";
+        return false;
+      }
+    *words = std::move(*flags);
+  }
+  words->insert(words->begin(), argv[0]);
+  words->insert(words->end(), argv + 1, argv + argc);
+  return true;
+}
 
 bool split_listen(const std::string& text, std::string* host, int* port) {
   const auto colon = text.rfind(':');
@@ -78,6 +112,13 @@ bool read_secret(const std::string& file, std::string* secret) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> words;
+  if (!with_config_file(argc, argv, &words)) return 2;
+  std::vector<char*> word_ptrs;
+  for (std::string& w : words) word_ptrs.push_back(w.data());
+  argc = static_cast<int>(word_ptrs.size());
+  argv = word_ptrs.data();
+
   server::Settings settings;
   settings.threads = 32;
   bool have_listen = false;
@@ -101,6 +142,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       have_listen = true;
+    } else if (arg == "--config") {
+      value(&v);  // read before this loop
     } else if (arg == "--db") {
       value(&v), settings.db = v;
     } else if (arg == "--crest-dir") {

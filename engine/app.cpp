@@ -10,6 +10,8 @@
 
 #include "engine/curl_transport.h"
 #include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/sdl_renderer.h"
 
 namespace engine {
 namespace {
@@ -71,6 +73,10 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
       return start + std::chrono::seconds(static_cast<long long>(ctx_.time.time));
     });
   }
+  if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get()); sdl && sdl->window())
+    window_state_.attach(sdl->window(),
+                         options_.remember_window ? Paths::data_dir() / "window.json" : "",
+                         Paths::find("icons/64x64.png"));
   scenes_.on_scene_end([this](Scene& s) {
     for_each_audio(s.root(), [this](AudioSource& a) { audio_->forget(a); });
     input_.scene_changed();
@@ -86,6 +92,7 @@ App::~App() {
                   last_presented_time_);
     log(line);
   }
+  window_state_.save();
   scenes_.close();
 }
 
@@ -107,6 +114,7 @@ void App::poll_window_events() {
   if (!renderer_->has_window()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (window_state_.handle(e)) continue;
     switch (e.type) {
       case SDL_QUIT:
         platform_.quit();

@@ -31,6 +31,7 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
+#include "engine/window_state.h"
 
 namespace engine {
 
@@ -41,6 +42,9 @@ struct AppOptions {
   // real time for a request to finish, so a slow server's reply takes as many frames as it
   // would in play (scripted runs against a server). Off for tests that script their network.
   bool pace_network = false;
+  // The window's size, position and fullscreen state are read from and kept in the data
+  // directory (the game itself; tests keep their own window sizes).
+  bool remember_window = false;
   int window_width = 540;
   int window_height = 960;
   std::vector<std::filesystem::path> scene_dirs;
@@ -97,6 +101,7 @@ class App {
   Platform platform_;
   std::unique_ptr<Renderer> renderer_;
   SceneManager scenes_;
+  WindowState window_state_;
   Scene* last_scene_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   double last_presented_time_ = 0;  // game time of the last frame that drew something

@@ -1,15 +1,8 @@
 #include "engine/png_writer.h"
 
-#include <cstdio>
+#include <stb_image_write.h>
 
-// Static functions only: no symbol clashes with another copy elsewhere in the program.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include <cstdio>
 
 namespace engine {
 

@@ -1,5 +1,5 @@
-// Writing RGBA pixels as a PNG file (screenshots, generated art). stb_image_write is
-// compiled privately into png_writer.cpp, so other files may use their own copy.
+// Writing RGBA pixels as a PNG file (screenshots, test images): the encoder is Debian's
+// stb_image_write library (libstb), linked, not compiled in.
 #pragma once
 
 #include <cstdint>

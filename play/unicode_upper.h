@@ -1,13 +1,11 @@
-// Upper case for the team names shown on the team screen, Unicode-aware without a locale
-// library: Latin (Basic, Latin-1, Extended-A/B, Extended Additional), Greek, Cyrillic,
-// Armenian, Georgian and fullwidth Latin have cases; every other script (CJK, Arabic,
-// Hebrew, Thai, ...) passes through unchanged.
-//
-// Choices: Greek capitals lose the tonos, as Greek all-caps typesetting does ("Ολυμπιακός"
-// -> "ΟΛΥΜΠΙΑΚΟΣ"; the dialytika stays); "ß" becomes "SS"; Armenian "և" becomes "ԵՎ", as the
-// reformed spelling used in Armenia writes it ("ԵՐԵՎԱՆ"; Unicode's default "ԵՒ" is the
-// classical one); Georgian Mkhedruli becomes Mtavruli (U+1C90..), which the shipped
-// Noto Georgian fonts draw. Malformed UTF-8 bytes are copied unchanged. Pure functions.
+// Upper case for the team names shown on the team screen, through ICU's full case mapping
+// with each script's own language rules: Greek text is upper-cased with the Greek rules
+// (capitals lose the tonos, as Greek all-caps typesetting does: "Ολυμπιακός" ->
+// "ΟΛΥΜΠΙΑΚΟΣ"; the dialytika stays), Armenian text with the Armenian ones ("և" becomes
+// "ԵՎ", the reformed spelling used in Armenia: "ԵՐԵՎԱՆ"), everything else with the root
+// rules ("ß" -> "SS", Georgian Mkhedruli -> Mtavruli, which the shipped Noto Georgian fonts
+// draw; scripts without case pass through). Malformed UTF-8 bytes are copied unchanged.
+// Pure functions.
 #pragma once
 
 #include <string>

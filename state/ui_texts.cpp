@@ -47,7 +47,9 @@ TextTables load() {
   }
   if (tables) return *std::move(tables);
   content_log("ui texts " + file.string() + ": " + error + "; all texts left empty");
-  return {};
+  // A named empty value: `return {};` of this array of string arrays crashes Clang 14.
+  TextTables empty;
+  return empty;
 }
 
 const TextTables& tables() {

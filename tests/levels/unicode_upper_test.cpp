@@ -1,6 +1,9 @@
 // Upper case of team names in every script of the team table.
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <string>
 
 #include "play/unicode_upper.h"
@@ -60,6 +63,15 @@ TEST(UnicodeUpper, EveryFullNameOfTheTeamTableStaysValidText) {
     const std::string up = play::unicode_upper(row[state::kFullName]);
     EXPECT_FALSE(up.empty() && !row[state::kFullName].empty());
     EXPECT_EQ(play::unicode_upper(up), up) << row[state::kFullName];
+    // Well-formed, and no letter left that still has a capital.
+    const auto* s = reinterpret_cast<const std::uint8_t*>(up.data());
+    const auto n = static_cast<int32_t>(up.size());
+    for (int32_t i = 0; i < n;) {
+      UChar32 c = 0;
+      U8_NEXT(s, i, n, c);
+      ASSERT_GE(c, 0) << row[state::kFullName];
+      EXPECT_EQ(u_toupper(c), c) << row[state::kFullName] << " U+" << std::hex << c;
+    }
   }
 }
 

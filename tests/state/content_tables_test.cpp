@@ -227,7 +227,7 @@ TEST(CountryTable, OrderAndCodes) {
       {"CHE", "CH"}, {"PRT", "PT"}, {"SRB", "RS"}, {"MNE", "ME"}, {"ZAF", "ZA"}};
   for (const auto& [a3, a2] : pairs) {
     const auto it =
-        std::find_if(table.begin(), table.end(), [&](const auto& r) { return r[0] == a3; });
+        std::find_if(table.begin(), table.end(), [&a3 = a3](const auto& r) { return r[0] == a3; });
     ASSERT_NE(it, table.end()) << a3;
     EXPECT_EQ((*it)[1], a2) << a3;
   }
