@@ -18,6 +18,11 @@ constexpr const char* kUsage =
     "\n"
     "  --listen HOST:PORT       address to serve on (PORT 0: any free port)\n"
     "  --db FILE                SQLite database, created when missing\n"
+    "  --db postgresql://...    PostgreSQL database (libpq URI; the password goes in\n"
+    "                           PGPASSWORD or a PGPASSFILE, never in the URI)\n"
+    "  --db-connections N       PostgreSQL connections of this process (default 4)\n"
+    "  --db-synchronous-commit V  PostgreSQL synchronous_commit: on (default), off, local,\n"
+    "                           remote_write or remote_apply\n"
     "  --crest-dir DIR          crest images, DIR/<folder 0-3>/<file 0-399>.png\n"
     "  --outbox DIR             where code e-mails go without SMTP (default: beside --db)\n"
     "  --smtp-url URL           send code e-mails through this SMTP server\n"
@@ -103,6 +108,17 @@ int main(int argc, char** argv) {
       have_listen = true;
     } else if (arg == "--db") {
       value(&v), settings.db = v;
+    } else if (arg == "--db-connections") {
+      value(&v), settings.db_connections = positive(arg, v);
+    } else if (arg == "--db-synchronous-commit") {
+      value(&settings.db_synchronous_commit);
+      const std::string& sc = settings.db_synchronous_commit;
+      if (sc != "on" && sc != "off" && sc != "local" && sc != "remote_write" &&
+          sc != "remote_apply") {
+        std::cerr << "tessaro-server: --db-synchronous-commit wants on, off, local, "
+                     "remote_write or remote_apply\n";
+        return 2;
+      }
     } else if (arg == "--crest-dir") {
       value(&v), settings.crest_dir = v;
     } else if (arg == "--outbox") {

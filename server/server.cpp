@@ -16,6 +16,7 @@
 #include "server/crest_store.hpp"
 #include "server/form.hpp"
 #include "server/mailer.hpp"
+#include "server/open_storage.hpp"
 #include "server/reply.hpp"
 #include "server/requests.hpp"
 #include "server/storage.hpp"
@@ -333,8 +334,13 @@ Server::~Server() {
 bool Server::start() {
   auto& s = *impl_;
   if (s.io) return true;
+  if (s.settings.outbox.empty() && s.settings.smtp_url.empty() &&
+      is_postgres_uri(s.settings.db.string())) {
+    s.log("a PostgreSQL database needs an outbox directory or SMTP for the code e-mails");
+    return false;
+  }
   try {
-    s.store = open_sqlite_storage(s.settings.db, s.log);
+    s.store = open_storage(s.settings, s.log);
   } catch (const std::exception& e) {
     s.log(e.what());
     return false;
