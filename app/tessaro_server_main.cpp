@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "  --header-timeout S       seconds for a request's header to arrive (default 10)\n"
     "  --idle-timeout S         seconds a kept-alive connection may idle (default 30)\n"
     "  --min-body-rate B        bytes per second a request body must keep up (default 8192)\n"
+    "  --trusted-proxy ADDR     requests from this address (a reverse proxy) are counted\n"
+    "                           against the client its X-Real-IP header names\n"
     "  --codes-per-hour N       validation e-mails per address and hour (default 3)\n"
     "  --help                   this text\n";
 
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
                      "remote_write or remote_apply\n";
         return 2;
       }
+    } else if (arg == "--trusted-proxy") {
+      value(&settings.trusted_proxy);
     } else if (arg == "--crest-dir") {
       value(&v), settings.crest_dir = v;
     } else if (arg == "--outbox") {

@@ -144,7 +144,11 @@ std::string trimmed(std::string s) {
 // One libpq connection with the store's statements prepared.
 class Connection {
  public:
-  explicit Connection(const PostgresOptions& options) : options_(options) { open(); }
+  // Without statements the connection can run the migrations that create their tables.
+  Connection(const PostgresOptions& options, bool statements)
+      : options_(options), statements_(statements) {
+    open();
+  }
   ~Connection() { PQfinish(conn_); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -162,6 +166,11 @@ class Connection {
     return run(params, [&](int n, const char* const* v, const int* len, const int* fmt) {
       return PQexecPrepared(live(), name(s).c_str(), n, v, len, fmt, 0);
     });
+  }
+
+  void prepare_statements() {
+    statements_ = true;
+    prepare();
   }
 
   // After a failure: a connection that is gone is opened again on next use.
@@ -190,13 +199,17 @@ class Connection {
     conn_ = c;
     try {
       query("SELECT set_config('synchronous_commit', $1, false)", {options_.synchronous_commit});
-      for (int s = 0; s < kStatementCount; ++s)
-        check(Result(PQprepare(conn_, name(Stmt(s)).c_str(), kSql[s], 0, nullptr)));
+      if (statements_) prepare();
     } catch (...) {
       PQfinish(conn_);
       conn_ = nullptr;
       throw;
     }
+  }
+
+  void prepare() {
+    for (int s = 0; s < kStatementCount; ++s)
+      check(Result(PQprepare(conn_, name(Stmt(s)).c_str(), kSql[s], 0, nullptr)));
   }
 
   template <typename Exec>
@@ -222,6 +235,7 @@ class Connection {
   }
 
   const PostgresOptions& options_;
+  bool statements_;
   PGconn* conn_ = nullptr;
 };
 
@@ -362,8 +376,11 @@ class PostgresStorage final : public Storage {
   PostgresStorage(const PostgresOptions& options, StorageLog log)
       : options_(options), log_(std::move(log)) {
     const int n = std::max(1, options_.connections);
-    for (int i = 0; i < n; ++i) connections_.push_back(std::make_unique<Connection>(options_));
+    connections_.push_back(std::make_unique<Connection>(options_, false));
     migrate(*connections_.front(), log_);
+    connections_.front()->prepare_statements();
+    for (int i = 1; i < n; ++i)
+      connections_.push_back(std::make_unique<Connection>(options_, true));
     for (int i = 0; i < n; ++i)
       writers_.emplace_back([this, c = connections_[i].get()] { write_loop(*c); });
   }

@@ -16,6 +16,7 @@
 #include "server/crest_store.hpp"
 #include "server/form.hpp"
 #include "server/mailer.hpp"
+#include "server/client_address.hpp"
 #include "server/open_storage.hpp"
 #include "server/reply.hpp"
 #include "server/requests.hpp"
@@ -305,8 +306,11 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
         return json_response(http::status::ok,
                              reply::failure(reply::kMalformed, "needs key, value and data once"),
                              version, keep);
-      return json_response(http::status::ok, requests->handle(*key, *value, *data, peer), version,
-                           keep);
+      const std::string client =
+          client_address(peer, settings.trusted_proxy,
+                         std::string_view(req["X-Real-IP"].data(), req["X-Real-IP"].size()));
+      return json_response(http::status::ok, requests->handle(*key, *value, *data, client),
+                           version, keep);
     }
     const auto folder = form->single("folder"), file = form->single("file");
     const auto png =

@@ -35,6 +35,8 @@ struct Settings {
   int idle_timeout = 30;        // seconds a kept-alive connection may wait for its next request
   int min_body_rate = 8192;     // bytes per second a body must keep up, after a grace period
   int body_grace = 5;           // seconds
+  // A reverse proxy (nginx) whose X-Real-IP names the client; empty: none is trusted.
+  std::string trusted_proxy;
   // Validation codes, per e-mail address and per client address.
   CodeLimitPolicy address_limits;
   CodeLimitPolicy client_limits{
