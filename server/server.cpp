@@ -13,10 +13,10 @@
 #include <mutex>
 #include <thread>
 
+#include "server/client_address.hpp"
 #include "server/crest_store.hpp"
 #include "server/form.hpp"
 #include "server/mailer.hpp"
-#include "server/client_address.hpp"
 #include "server/open_storage.hpp"
 #include "server/reply.hpp"
 #include "server/requests.hpp"
@@ -309,8 +309,8 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
       const std::string client =
           client_address(peer, settings.trusted_proxy,
                          std::string_view(req["X-Real-IP"].data(), req["X-Real-IP"].size()));
-      return json_response(http::status::ok, requests->handle(*key, *value, *data, client),
-                           version, keep);
+      return json_response(http::status::ok, requests->handle(*key, *value, *data, client), version,
+                           keep);
     }
     const auto folder = form->single("folder"), file = form->single("file");
     const auto png =

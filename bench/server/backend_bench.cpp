@@ -112,7 +112,8 @@ struct Nginx {
     std::string conf((std::istreambuf_iterator<char>(in)), {});
     std::string servers;
     for (int p : ports)
-      servers += "        server 127.0.0.1:" + std::to_string(p) + " max_fails=1 fail_timeout=5s;\n";
+      servers +=
+          "        server 127.0.0.1:" + std::to_string(p) + " max_fails=1 fail_timeout=5s;\n";
     port = free_port();
     for (auto [key, value] : {std::pair<std::string, std::string>{"@DIR@", home.string()},
                               {"@PORT@", std::to_string(port)},
@@ -254,8 +255,8 @@ long lost_saves(int port, const std::vector<Account>& accounts) {
   long lost = 0;
   for (const auto& a : accounts) {
     if (a.last_acked < 0) continue;
-    const auto r = c.request("user-data", "load",
-                             "id=>" + std::to_string(a.id) + D + "token=>" + a.token);
+    const auto r =
+        c.request("user-data", "load", "id=>" + std::to_string(a.id) + D + "token=>" + a.token);
     if (!Save::varied(a.last_acked + 1).matches(r)) ++lost;
   }
   return lost;

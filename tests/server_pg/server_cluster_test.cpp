@@ -15,8 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <regex>
-#include <set>
 #include <thread>
 
 #include "server/server.hpp"
@@ -64,11 +64,11 @@ class ServerProcess {
   explicit ServerProcess(const std::filesystem::path& dir) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = spawn({TESSARO_SERVER_EXE, "--listen", "127.0.0.1:0", "--db",
-                  test_support::postgres_uri(), "--crest-dir", (dir / "crests").string(),
-                  "--outbox", (dir / "outbox").string(), "--games-secret-file",
-                  (dir / "secret").string(), "--trusted-proxy", "127.0.0.1"},
-                 out[1]);
+    pid_ =
+        spawn({TESSARO_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", test_support::postgres_uri(),
+               "--crest-dir", (dir / "crests").string(), "--outbox", (dir / "outbox").string(),
+               "--games-secret-file", (dir / "secret").string(), "--trusted-proxy", "127.0.0.1"},
+              out[1]);
     close(out[1]);
     FILE* f = fdopen(out[0], "r");
     char line[256] = {};
@@ -109,7 +109,8 @@ class Nginx {
     std::string conf((std::istreambuf_iterator<char>(in)), {});
     std::string servers;
     for (int p : ports)
-      servers += "        server 127.0.0.1:" + std::to_string(p) + " max_fails=1 fail_timeout=5s;\n";
+      servers +=
+          "        server 127.0.0.1:" + std::to_string(p) + " max_fails=1 fail_timeout=5s;\n";
     port_ = free_port();
     for (auto [key, value] : {std::pair<std::string, std::string>{"@DIR@", dir_.string()},
                               {"@PORT@", std::to_string(port_)},
@@ -126,6 +127,10 @@ class Nginx {
   }
   ~Nginx() { stop_child(pid_, SIGTERM); }
   int port() const { return port_; }
+  std::string errors() const {
+    std::ifstream in(dir_ / "error.log");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
   bool ready() {
     httplib::Client c("127.0.0.1", port_);
     c.set_connection_timeout(0, 200'000);
@@ -141,8 +146,8 @@ class Nginx {
 struct Account {
   long long id = 0;
   std::string token;
-  int acked = -1;                 // seed of the last save answered "0"
-  std::vector<int> unanswered;    // seeds sent after it whose answer did not come back "0"
+  int acked = -1;               // seed of the last save answered "0"
+  std::vector<int> unanswered;  // seeds sent after it whose answer did not come back "0"
   std::string id_token() const { return "id=>" + std::to_string(id) + D + "token=>" + token; }
 };
 
@@ -168,7 +173,7 @@ class ServerCluster : public ::testing::Test {
       ports.push_back(s->port());
     }
     nginx = std::make_unique<Nginx>(dir.path, ports);
-    ASSERT_TRUE(nginx->ready());
+    ASSERT_TRUE(nginx->ready()) << nginx->errors();
   }
 
   void register_accounts(int n) {
@@ -257,6 +262,8 @@ TEST_F(ServerCluster, KillingOneProcessMidLoadLosesNoAnsweredSave) {
   });
   save_concurrently(0, saves, &answered, &failed);
   killer.join();
+  std::printf("killed after %d answered saves; then %d answered, %d failed\n",
+              answered_at_kill.load(), answered.load() - answered_at_kill.load(), failed.load());
   // Only the saves in flight on the killed process may fail; nginx sends the rest elsewhere.
   EXPECT_LE(failed, clients) << "answered before the kill: " << answered_at_kill;
   EXPECT_GT(answered, answered_at_kill + (clients * saves) / 2);
@@ -280,22 +287,29 @@ TEST_F(ServerCluster, OneAccountSavedThroughTwoProcessesAtOnceIsNeverMixed) {
                 "0");
     --writing;
   };
-  auto is_sent = [](const json& r, int* seed) {
-    for (int which : {0, 1})
-      for (int k = 1; k <= kSaves; ++k)
-        if (Save::varied(which * 100 + k).matches(r)) {
-          *seed = which * 100 + k;
-          return true;
-        }
-    return false;
+  // Every record sent; a load must be one of them whole (coins tell which to compare).
+  std::map<int, int> by_coins;
+  for (int which : {0, 1})
+    for (int k = 0; k <= kSaves; ++k)
+      by_coins[Save::varied(which * 100 + k).coins] = which * 100 + k;
+  auto is_sent = [&](const json& r, int* seed) {
+    if (r.value("error", "") != "0" || !r["coins"].is_number()) return false;
+    const auto found = by_coins.find(r["coins"].get<int>());
+    if (found == by_coins.end() || !Save::varied(found->second).matches(r)) return false;
+    *seed = found->second;
+    return true;
   };
+  {
+    Client c(servers[0]->port());
+    ASSERT_EQ(c.request("user-data", "edit", Save::varied(0).data(a.id, a.token))["error"], "0");
+  }
   std::thread reader([&] {
     Client c(servers[2]->port());
     while (writing > 0) {
       const json r = c.request("user-data", "load", a.id_token());
       int seed = 0;
       ++loads;
-      if (r["error"] != "0" || (!Save{}.matches(r) && !is_sent(r, &seed))) ++unknown;
+      if (!is_sent(r, &seed)) ++unknown;
     }
   });
   std::thread w0(writer, 0), w1(writer, 1);
@@ -303,6 +317,7 @@ TEST_F(ServerCluster, OneAccountSavedThroughTwoProcessesAtOnceIsNeverMixed) {
   w1.join();
   reader.join();
   EXPECT_EQ(unknown, 0) << "of " << loads << " loads";
+  std::printf("%d loads during the saves, each one whole save\n", loads.load());
   Client c(nginx->port());
   int seed = 0;
   ASSERT_TRUE(is_sent(c.request("user-data", "load", a.id_token()), &seed));
@@ -316,9 +331,10 @@ TEST_F(ServerCluster, CodeTriesAreCountedAcrossProcesses) {
   start_servers(3);
   const std::string email = "guess@example.org";
   Client first(servers[0]->port());
-  ASSERT_EQ(first.request("user", "registration",
-                          "lang=>en" + D + "email=>" + email + D + "email_verification=>true")["error"],
-            "3");
+  ASSERT_EQ(
+      first.request("user", "registration",
+                    "lang=>en" + D + "email=>" + email + D + "email_verification=>true")["error"],
+      "3");
   std::atomic<int> wrong{0}, void_code{0}, other{0};
   std::vector<std::thread> guessers;
   for (int g = 0; g < 24; ++g)

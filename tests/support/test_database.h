@@ -25,6 +25,7 @@ inline void postgres_exec(const std::string& sql) {
     PQfinish(c);
     throw std::runtime_error("test database: " + why);
   }
+  PQclear(PQexec(c, "SET client_min_messages = warning"));
   PGresult* r = PQexec(c, sql.c_str());
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
   const std::string why = ok ? "" : PQresultErrorMessage(r);
