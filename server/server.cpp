@@ -10,6 +10,7 @@
 #include <boost/beast/ssl.hpp>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -186,12 +187,23 @@ net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& pe
   beast::flat_buffer buffer;
   while (!stopping) {
     // Idle: a kept-alive connection waits this long for the first byte of its next request.
+    // It waits for readability without a buffer, so that an idle connection holds no memory
+    // for data it has not sent.
     if (buffer.size() == 0) {
-      tcp_layer.expires_after(std::chrono::seconds(settings.idle_timeout));
-      auto [ec, n] =
-          co_await stream.async_read_some(buffer.prepare(4096), net::as_tuple(net::use_awaitable));
-      if (ec) co_return;
-      buffer.commit(n);
+      buffer.shrink_to_fit();
+      auto& socket = tcp_layer.socket();
+      net::steady_timer idle(co_await net::this_coro::executor,
+                             std::chrono::seconds(settings.idle_timeout));
+      // Shared with the timer's handler, which may run after this frame has moved on.
+      auto waiting = std::make_shared<bool>(true);
+      idle.async_wait([&socket, waiting](beast::error_code ec) {
+        if (!ec && *waiting) socket.cancel();
+      });
+      auto [ec] =
+          co_await socket.async_wait(tcp::socket::wait_read, net::as_tuple(net::use_awaitable));
+      *waiting = false;
+      idle.cancel();
+      if (ec || stopping) co_return;
     }
     // From the first byte, the whole header must arrive within the header timeout.
     tcp_layer.expires_after(std::chrono::seconds(settings.header_timeout));

@@ -449,12 +449,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "registration failed\n");
     return 1;
   }
+  // A save carries the whole record; its form, as the game sends it, is what each save moves.
   const std::string data = Save::varied(1).data(1, std::string(64, 'f'));
-  const double record_bytes = static_cast<double>(data.size());
+  const double record_bytes = static_cast<double>(accounts[0].body.size());
   std::printf(
-      "record: %.0f bytes of data, %zu bytes as a form; ratio = saves/s x record bytes / "
+      "record: %zu bytes of data, %.0f bytes as a form; ratio = saves/s x form bytes / "
       "write bandwidth\n",
-      record_bytes, accounts[0].body.size());
+      data.size(), record_bytes);
   std::printf("%-26s %9s %8s %8s %9s %8s %8s\n", "run", "saves/s", "p50 ms", "p99 ms", "max ms",
               "RSS MiB", "ratio");
   Run ten;
@@ -463,8 +464,7 @@ int main(int argc, char** argv) {
     if (clients == 10) ten = r;
     print_run((std::to_string(clients) + " clients").c_str(), r, record_bytes, disk);
   }
-  std::printf("fdatasync-bound rate: %.0f saves/s; 100-client saves per fsync: see ratio\n",
-              disk.syncs_per_s);
+  std::printf("(one fdatasync per save would cap saves at %.0f/s)\n", disk.syncs_per_s);
 
   {
     std::vector<int> idle;

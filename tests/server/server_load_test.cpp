@@ -187,10 +187,15 @@ TEST_F(ServerLoad, StoppingDuringGroupCommitsKeepsEveryAnsweredSaveWhole) {
     {
       ServerProcess proc(dir.path);
       ASSERT_GT(proc.port(), 0);
-      if (first_seed == 0)
+      if (first_seed == 0) {
+        // One answered save each first, so that every account has something to lose.
         register_accounts(proc.port());
-      else
+        save_concurrently(proc.port(), 0, 1, &answered, &stop);
+        ASSERT_EQ(answered, kClients);
+        answered = 0;
+      } else {
         expect_all_stored(proc.port(), true);
+      }
       const int kill_at = kClients * n * std::uniform_int_distribution<int>(10, 90)(random) / 100;
       std::thread killer([&] {
         while (answered < kill_at && !stop)
