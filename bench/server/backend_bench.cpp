@@ -309,11 +309,11 @@ int main(int argc, char** argv) {
     std::vector<int> ports;
     for (int i = 0; i < std::max(1, setup.processes); ++i) {
       procs.push_back(std::make_unique<ServerProcess>(dir.path, db));
-      if (procs.back()->port() <= 0) {
+      if (procs.back()->port <= 0) {
         std::fprintf(stderr, "%s: a server did not start\n", setup.name);
         return 1;
       }
-      ports.push_back(procs.back()->port());
+      ports.push_back(procs.back()->port);
     }
     std::unique_ptr<Nginx> nginx;
     if (setup.processes > 0) nginx = std::make_unique<Nginx>(dir.path, ports);
