@@ -16,11 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "server/server.hpp"
@@ -157,6 +160,47 @@ double busy_share(const CpuTimes& a, const CpuTimes& b) {
   return total > 0 ? 1.0 - static_cast<double>(b.idle - a.idle) / total : 0;
 }
 
+// CPU time of every process on the machine by kind, from /proc/<pid>/stat, in clock ticks.
+struct ProcessCpu {
+  static ProcessCpu now() {
+    ProcessCpu t;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = e.path().filename();
+      if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+      std::ifstream in(e.path() / "stat");
+      std::string line;
+      if (!std::getline(in, line)) continue;
+      const auto open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      const std::string comm = line.substr(open + 1, close - open - 1);
+      std::istringstream rest(line.substr(close + 2));
+      std::string field;
+      long long utime = 0, stime = 0;
+      for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atoll(field.c_str());
+        if (i == 15) stime = std::atoll(field.c_str());
+      }
+      const int kind = comm == "tessaro-server" ? 0
+                       : comm == "postgres"     ? 1
+                       : comm == "nginx"        ? 2
+                                                : 3;
+      t.ticks[pid] = {kind, utime + stime};
+    }
+    return t;
+  }
+  std::map<int, std::pair<int, long long>> ticks;
+};
+// Cores busy per kind: server, postgres, nginx, this bench's clients, everything else.
+std::array<double, 5> cores_by_kind(const ProcessCpu& a, const ProcessCpu& b, double seconds) {
+  std::array<double, 5> out{};
+  for (const auto& [pid, v] : b.ticks) {
+    const auto before = a.ticks.find(pid);
+    const long long used = v.second - (before == a.ticks.end() ? 0 : before->second.second);
+    out[v.first] += static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+  }
+  return out;
+}
+
 struct Account {
   long long id = 0;
   std::string token;
@@ -165,6 +209,7 @@ struct Account {
 
 struct Run {
   double saves_per_s = 0, p50 = 0, p99 = 0, max = 0, cpu = 0;
+  std::array<double, 5> cores{};
   long saves = 0, failed = 0;
 };
 
@@ -175,13 +220,29 @@ double percentile(std::vector<double>& v, double p) {
   return v[k];
 }
 
-// The part of each record's "data" after id and token.
+std::string escape(std::string_view s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The part of each record's form after id and token, encoded once, so that the clients spend
+// their time waiting on the server, not encoding.
 const std::vector<std::string>& record_tails() {
   static const std::vector<std::string> tails = [] {
     std::vector<std::string> out;
     for (int k = 0; k < kRecords; ++k) {
       const std::string data = Save::varied(k + 1).data(1, "t");
-      out.push_back(data.substr(data.find("coins=>")));
+      out.push_back(escape(data.substr(data.find("coins=>"))));
     }
     return out;
   }();
@@ -197,18 +258,24 @@ Run run_saves(int port, std::vector<Account>& accounts, std::size_t clients, dou
   Clock::time_point start;
   for (std::size_t i = 0; i < clients; ++i)
     threads.emplace_back([&, i] {
-      Client c(port);
+      httplib::Client c("127.0.0.1", port);
+      c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
+      c.set_read_timeout(30, 0);
       Account& a = accounts[i];
-      const std::string head = "id=>" + std::to_string(a.id) + D + "token=>" + a.token + D;
+      const std::string head = "key=user-data&value=edit&data=" +
+                               escape("id=>" + std::to_string(a.id) + D + "token=>" + a.token + D);
+      std::string body;
       int k = a.last_acked + 1;
       ++ready;
       while (!go) std::this_thread::sleep_for(1ms);
       while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         const int record = k % kRecords;
         const auto t0 = Clock::now();
-        const auto r = c.request("user-data", "edit", head + record_tails()[record]);
+        body.assign(head).append(record_tails()[record]);
+        const auto r = c.Post("/tessaro/index.php", body, "application/x-www-form-urlencoded");
         lat[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (r["error"] == "0")
+        if (r && r->status == 200 && r->body.find("\"error\":\"0\"") != std::string::npos)
           a.last_acked = record;
         else
           ++failed[i];
@@ -217,12 +284,14 @@ Run run_saves(int port, std::vector<Account>& accounts, std::size_t clients, dou
     });
   while (ready < static_cast<int>(clients)) std::this_thread::sleep_for(1ms);
   const CpuTimes cpu0 = CpuTimes::now();
+  const ProcessCpu procs0 = ProcessCpu::now();
   start = Clock::now();
   go = true;
   for (auto& t : threads) t.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   Run r;
   r.cpu = busy_share(cpu0, CpuTimes::now());
+  r.cores = cores_by_kind(procs0, ProcessCpu::now(), elapsed);
   std::vector<double> all;
   for (std::size_t i = 0; i < clients; ++i) {
     all.insert(all.end(), lat[i].begin(), lat[i].end());
@@ -288,8 +357,8 @@ int main(int argc, char** argv) {
   std::printf("%u CPUs; %.0f s per run; every save a whole record (%zu bytes of data)\n",
               std::thread::hardware_concurrency(), seconds,
               Save::varied(1).data(1, std::string(64, 'f')).size());
-  std::printf("%-28s %7s %9s %8s %8s %9s %6s %s\n", "setup", "clients", "saves/s", "p50 ms",
-              "p99 ms", "max ms", "CPU", "");
+  std::printf("%-28s %7s %9s %8s %8s %9s %6s %-34s %s\n", "setup", "clients", "saves/s", "p50 ms",
+              "p99 ms", "max ms", "CPU", "cores: server/pg/nginx/clients/other", "ratio");
   const Setup setups[] = {{"SQLite, 1 process", false, 0},
                           {"PostgreSQL, 1 process", true, 0},
                           {"PostgreSQL, 1 behind nginx", true, 1},
@@ -328,9 +397,12 @@ int main(int argc, char** argv) {
       const Run r = run_saves(port, accounts, clients, seconds);
       if (!setup.postgres) sqlite_rate[column] = r.saves_per_s;
       const double ratio = sqlite_rate[column] > 0 ? r.saves_per_s / sqlite_rate[column] : 0;
-      std::printf("%-28s %7zu %9.0f %8.2f %8.2f %9.1f %5.0f%% x%.2f of SQLite%s\n", setup.name,
-                  clients, r.saves_per_s, r.p50, r.p99, r.max, 100 * r.cpu, ratio,
-                  r.failed ? (" (" + std::to_string(r.failed) + " failed)").c_str() : "");
+      char cores[64];
+      std::snprintf(cores, sizeof cores, "%.1f/%.1f/%.1f/%.1f/%.1f", r.cores[0], r.cores[1],
+                    r.cores[2], r.cores[3], r.cores[4]);
+      std::printf("%-28s %7zu %9.0f %8.2f %8.2f %9.1f %5.0f%% %-34s x%.2f of SQLite%s\n",
+                  setup.name, clients, r.saves_per_s, r.p50, r.p99, r.max, 100 * r.cpu, cores,
+                  ratio, r.failed ? (" (" + std::to_string(r.failed) + " failed)").c_str() : "");
       std::fflush(stdout);
       ++column;
     }
