@@ -180,10 +180,12 @@ struct ProcessCpu {
         if (i == 14) utime = std::atoll(field.c_str());
         if (i == 15) stime = std::atoll(field.c_str());
       }
+      const int pid = std::stoi(name);
       const int kind = comm == "tessaro-server" ? 0
                        : comm == "postgres"     ? 1
                        : comm == "nginx"        ? 2
-                                                : 3;
+                       : pid == getpid()        ? 3
+                                                : 4;
       t.ticks[pid] = {kind, utime + stime};
     }
     return t;
