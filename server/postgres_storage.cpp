@@ -447,38 +447,35 @@ class PostgresStorage final : public Storage {
     if (batch.size() == 1) {
       again = batch;
     } else {
-      try {
-        c.exec("BEGIN");
-      } catch (...) {
-        fail(c, batch, std::current_exception());
-        return;
-      }
+      // The savepoint commands between two units go in one round trip.
+      const char* next = "BEGIN; SAVEPOINT unit";
       std::vector<Unit*> applied;
       for (Unit* u : batch) {
         try {
-          c.exec("SAVEPOINT unit");
+          c.exec(next);
+        } catch (...) {
+          // The connection itself failed: nothing of this batch is committed.
+          rollback(c);
+          fail(c, batch, std::current_exception());
+          return;
+        }
+        try {
           (*u->fn)(tx);
-          c.exec("RELEASE unit");
           applied.push_back(u);
+          next = "RELEASE unit; SAVEPOINT unit";
         } catch (...) {
           const auto error = std::current_exception();
-          try {
-            c.exec("ROLLBACK TO unit");
-            c.exec("RELEASE unit");
-          } catch (...) {
-            // The connection itself failed: nothing of this batch is committed.
-            rollback(c);
-            fail(c, batch, error);
-            return;
-          }
           if (retryable(error))
             again.push_back(u);
           else
             u->error = error;
+          next = "ROLLBACK TO unit; RELEASE unit; SAVEPOINT unit";
         }
       }
       try {
-        c.exec("COMMIT");
+        c.exec(applied.empty() || applied.back() != batch.back()
+                   ? "ROLLBACK TO unit; RELEASE unit; COMMIT"
+                   : "RELEASE unit; COMMIT");
       } catch (...) {
         const auto error = std::current_exception();
         rollback(c);

@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "server/server.hpp"
@@ -350,6 +352,31 @@ TEST_F(ServerCluster, CodeTriesAreCountedAcrossProcesses) {
   EXPECT_EQ(wrong, 5);
   EXPECT_EQ(void_code, 19);
   EXPECT_EQ(other, 0);
+}
+
+// One address signed up through three processes at once: one account, created once, and every
+// answer names it.
+TEST_F(ServerCluster, OneAddressSignedUpAtOnceThroughThreeProcessesIsOneAccount) {
+  start_servers(3);
+  const std::string email = "race@example.org";
+  std::mutex m;
+  std::map<std::string, int> answers;
+  std::set<long long> ids;
+  std::vector<std::thread> players;
+  for (int p = 0; p < 12; ++p)
+    players.emplace_back([&, p] {
+      Client c(servers[p % 3]->port());
+      const json r = c.request("user", "registration",
+                               "lang=>en" + D + "email=>" + email + D + "proof=>" +
+                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+      std::lock_guard lock(m);
+      ++answers[r["error"].is_string() ? r["error"].get<std::string>() : "?"];
+      if (r.contains("id")) ids.insert(r["id"].get<long long>());
+    });
+  for (auto& t : players) t.join();
+  EXPECT_EQ(answers["0"], 1);
+  EXPECT_EQ(answers["2"], 11);
+  EXPECT_EQ(ids.size(), 1u);
 }
 
 TEST(ServerPostgres, RefusesAPasswordInTheUriAndANewerSchema) {
