@@ -387,6 +387,9 @@ bool Server::start() {
                          net::ssl::context::no_tlsv1_1);
       s.tls->use_certificate_chain_file(s.settings.tls_cert.string());
       s.tls->use_private_key_file(s.settings.tls_key.string(), net::ssl::context::pem);
+      SSL_CTX_set_options(s.tls->native_handle(), SSL_OP_NO_COMPRESSION);
+      if (SSL_CTX_check_private_key(s.tls->native_handle()) != 1)
+        return fail("the TLS key does not belong to the certificate");
     } catch (const std::exception&) {
       return fail("cannot use the TLS certificate or key");
     }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -179,14 +180,18 @@ class SqliteStorage final : public Storage, private Transaction {
   }
 
   void run(const std::function<void(Transaction&)>& fn) override {
-    Unit unit;
-    unit.fn = &fn;
-    std::unique_lock lock(mutex_);
-    if (closed_) throw std::runtime_error("the store is closed");
-    queue_.push_back(&unit);
-    if (queue_.size() == 1) wake_.notify_one();
-    unit.finished.wait(lock, [&] { return unit.done; });
-    if (unit.error) std::rethrow_exception(unit.error);
+    // The writer owns the unit and its promise; the caller waits on the future alone, so that
+    // waking a batch's callers does not make them queue on one mutex.
+    auto unit = std::make_unique<Unit>();
+    unit->fn = &fn;
+    std::future<void> done = unit->done.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) throw std::runtime_error("the store is closed");
+      queue_.push_back(std::move(unit));
+      if (queue_.size() == 1) wake_.notify_one();
+    }
+    done.get();
   }
 
   void close() override {
@@ -203,12 +208,12 @@ class SqliteStorage final : public Storage, private Transaction {
   struct Unit {
     const std::function<void(Transaction&)>* fn = nullptr;
     std::exception_ptr error;
-    bool done = false;
-    std::condition_variable finished;
+    std::promise<void> done;
   };
+  using Batch = std::vector<std::unique_ptr<Unit>>;
 
   void write_loop() {
-    std::vector<Unit*> batch;
+    Batch batch;
     while (true) {
       {
         std::unique_lock lock(mutex_);
@@ -217,24 +222,24 @@ class SqliteStorage final : public Storage, private Transaction {
         batch.swap(queue_);
       }
       commit(batch);
-      std::lock_guard lock(mutex_);
-      // Notified under the lock: a waiter cannot return (and free its unit) before this ends.
-      for (Unit* u : batch) {
-        u->done = true;
-        u->finished.notify_one();
+      for (auto& u : batch) {
+        if (u->error)
+          u->done.set_exception(u->error);
+        else
+          u->done.set_value();
       }
       batch.clear();
     }
   }
 
-  void commit(const std::vector<Unit*>& batch) {
+  void commit(const Batch& batch) {
     try {
       Query(*begin_).run();
     } catch (...) {
-      for (Unit* u : batch) u->error = std::current_exception();
+      for (auto& u : batch) u->error = std::current_exception();
       return;
     }
-    for (Unit* u : batch) {
+    for (auto& u : batch) {
       try {
         Query(*savepoint_).run();
         (*u->fn)(*this);
@@ -256,7 +261,7 @@ class SqliteStorage final : public Storage, private Transaction {
         Query(*rollback_).run();
       } catch (...) {
       }
-      for (Unit* u : batch)
+      for (auto& u : batch)
         if (!u->error) u->error = error;
     }
   }
@@ -421,7 +426,7 @@ class SqliteStorage final : public Storage, private Transaction {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<Unit*> queue_;
+  Batch queue_;
   bool closed_ = false;
   std::thread writer_;
 };

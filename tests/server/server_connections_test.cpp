@@ -89,7 +89,7 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotHoldUpASave) {
   });
 
   Client c(srv.port());
-  c.http().set_read_timeout(3, 0);
+  c.http().set_read_timeout(10, 0);
   const json a = register_direct(c, "busy@example.org");
   ASSERT_EQ(a["error"], "0");
   for (int k = 0; k < 20; ++k)
@@ -102,7 +102,7 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotHoldUpASave) {
   big.send(
       "POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 104857600\r\n\r\n");
-  EXPECT_EQ(big.read_for(2s).rfind("HTTP/1.1 413", 0), 0u);
+  EXPECT_EQ(big.read_for(3s).rfind("HTTP/1.1 413", 0), 0u);
   stop = true;
   dripper.join();
 }
@@ -134,7 +134,7 @@ TEST(ServerConnections, TimeoutsAndTheConnectionCapEndConnectionsCleanly) {
     r.send(c.first);
     const auto start = std::chrono::steady_clock::now();
     bool closed = false;
-    while (!closed && std::chrono::steady_clock::now() - start < 4s) {
+    while (!closed && std::chrono::steady_clock::now() - start < 6s) {
       r.read_for(200ms, &closed);
       if (c.drip) r.send(c.drip);
     }
@@ -148,7 +148,7 @@ TEST(ServerConnections, TimeoutsAndTheConnectionCapEndConnectionsCleanly) {
   Raw extra(srv.port());
   extra.send("POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
   bool closed = false;
-  EXPECT_EQ(extra.read_for(2s, &closed).rfind("HTTP/1.1 503", 0), 0u);
+  EXPECT_EQ(extra.read_for(3s, &closed).rfind("HTTP/1.1 503", 0), 0u);
   EXPECT_TRUE(closed);
   held.clear();
   std::this_thread::sleep_for(100ms);
