@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -390,12 +391,14 @@ class PostgresStorage final : public Storage {
   void run(const std::function<void(Transaction&)>& fn) override {
     Unit unit;
     unit.fn = &fn;
-    std::unique_lock lock(mutex_);
-    if (closed_) throw std::runtime_error("the store is closed");
-    queue_.push_back(&unit);
+    auto finished = unit.done.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) throw std::runtime_error("the store is closed");
+      queue_.push_back(&unit);
+    }
     wake_.notify_one();
-    unit.finished.wait(lock, [&] { return unit.done; });
-    if (unit.error) std::rethrow_exception(unit.error);
+    finished.get();  // rethrows the unit's error
   }
 
   void close() override {
@@ -413,8 +416,7 @@ class PostgresStorage final : public Storage {
   struct Unit {
     const std::function<void(Transaction&)>* fn = nullptr;
     std::exception_ptr error;
-    bool done = false;
-    std::condition_variable finished;
+    std::promise<void> done;  // each caller waits on its own, not on the queue's mutex
   };
 
   void write_loop(Connection& c) {
@@ -430,11 +432,12 @@ class PostgresStorage final : public Storage {
         if (!queue_.empty()) wake_.notify_one();  // another writer takes the rest
       }
       commit(c, batch);
-      std::lock_guard lock(mutex_);
-      // Notified under the lock: a waiter cannot return (and free its unit) before this ends.
+      // A fulfilled unit may be gone at once: nothing touches it afterwards.
       for (Unit* u : batch) {
-        u->done = true;
-        u->finished.notify_one();
+        if (u->error)
+          u->done.set_exception(u->error);
+        else
+          u->done.set_value();
       }
       batch.clear();
     }
