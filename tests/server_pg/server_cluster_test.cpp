@@ -106,7 +106,7 @@ class Nginx {
  public:
   Nginx(const std::filesystem::path& dir, const std::vector<int>& ports) : dir_(dir / "nginx") {
     std::filesystem::create_directories(dir_);
-    const std::string source = std::getenv("TESSARO_SOURCE_DIR");
+    const std::string source = TESSARO_SOURCE_DIR;
     std::ifstream in(source + "/deploy/nginx/test.conf.in");
     std::string conf((std::istreambuf_iterator<char>(in)), {});
     std::string servers;
