@@ -21,6 +21,11 @@ constexpr const char* kUsage =
     "\n"
     "  --listen HOST:PORT       address to serve on (PORT 0: any free port)\n"
     "  --db FILE                SQLite database, created when missing\n"
+    "  --db postgresql://...    PostgreSQL database (libpq URI; the password goes in\n"
+    "                           PGPASSWORD or a PGPASSFILE, never in the URI)\n"
+    "  --db-connections N       PostgreSQL connections of this process (default 4)\n"
+    "  --db-synchronous-commit V  PostgreSQL synchronous_commit: on (default), off, local,\n"
+    "                           remote_write or remote_apply\n"
     "  --crest-dir DIR          crest images, DIR/<folder 0-3>/<file 0-399>.png\n"
     "  --outbox DIR             where code e-mails go without SMTP (default: beside --db)\n"
     "  --smtp-url URL           send code e-mails through this SMTP server\n"
@@ -37,6 +42,8 @@ constexpr const char* kUsage =
     "  --header-timeout S       seconds for a request's header to arrive (default 10)\n"
     "  --idle-timeout S         seconds a kept-alive connection may idle (default 30)\n"
     "  --min-body-rate B        bytes per second a request body must keep up (default 8192)\n"
+    "  --trusted-proxy ADDR     requests from this address (a reverse proxy) are counted\n"
+    "                           against the client its X-Real-IP header names\n"
     "  --codes-per-hour N       validation e-mails per address and hour (default 3)\n"
     "  --config FILE            settings file of key = value lines, keys being the flags'\n"
     "                           names (default: /etc/tessaro/server.conf when it exists);\n"
@@ -146,6 +153,19 @@ int main(int argc, char** argv) {
       value(&v);  // read before this loop
     } else if (arg == "--db") {
       value(&v), settings.db = v;
+    } else if (arg == "--db-connections") {
+      value(&v), settings.db_connections = positive(arg, v);
+    } else if (arg == "--db-synchronous-commit") {
+      value(&settings.db_synchronous_commit);
+      const std::string& sc = settings.db_synchronous_commit;
+      if (sc != "on" && sc != "off" && sc != "local" && sc != "remote_write" &&
+          sc != "remote_apply") {
+        std::cerr << "tessaro-server: --db-synchronous-commit wants on, off, local, "
+                     "remote_write or remote_apply\n";
+        return 2;
+      }
+    } else if (arg == "--trusted-proxy") {
+      value(&settings.trusted_proxy);
     } else if (arg == "--crest-dir") {
       value(&v), settings.crest_dir = v;
     } else if (arg == "--outbox") {

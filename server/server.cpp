@@ -14,9 +14,11 @@
 #include <mutex>
 #include <thread>
 
+#include "server/client_address.hpp"
 #include "server/crest_store.hpp"
 #include "server/form.hpp"
 #include "server/mailer.hpp"
+#include "server/open_storage.hpp"
 #include "server/reply.hpp"
 #include "server/requests.hpp"
 #include "server/storage.hpp"
@@ -316,7 +318,10 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
         return json_response(http::status::ok,
                              reply::failure(reply::kMalformed, "needs key, value and data once"),
                              version, keep);
-      return json_response(http::status::ok, requests->handle(*key, *value, *data, peer), version,
+      const std::string client =
+          client_address(peer, settings.trusted_proxy,
+                         std::string_view(req["X-Real-IP"].data(), req["X-Real-IP"].size()));
+      return json_response(http::status::ok, requests->handle(*key, *value, *data, client), version,
                            keep);
     }
     const auto folder = form->single("folder"), file = form->single("file");
@@ -345,8 +350,13 @@ Server::~Server() {
 bool Server::start() {
   auto& s = *impl_;
   if (s.io) return true;
+  if (s.settings.outbox.empty() && s.settings.smtp_url.empty() &&
+      is_postgres_uri(s.settings.db.string())) {
+    s.log("a PostgreSQL database needs an outbox directory or SMTP for the code e-mails");
+    return false;
+  }
   try {
-    s.store = open_sqlite_storage(s.settings.db, s.log);
+    s.store = open_storage(s.settings, s.log);
   } catch (const std::exception& e) {
     s.log(e.what());
     return false;

@@ -13,8 +13,12 @@ namespace server {
 
 struct Settings {
   std::string host = "127.0.0.1";
-  int port = 0;                     // 0: any free port; Server::port() tells which
-  std::filesystem::path db;         // SQLite file, created when missing
+  int port = 0;              // 0: any free port; Server::port() tells which
+  std::filesystem::path db;  // SQLite file, created when missing, or postgresql://...
+  // PostgreSQL only: connections (each one commits batches of its own), and the
+  // synchronous_commit every one of them uses ("on": answered saves are on disk).
+  int db_connections = 4;
+  std::string db_synchronous_commit = "on";
   std::filesystem::path crest_dir;  // <crest_dir>/<folder>/<file>.png
   std::filesystem::path outbox;     // code e-mails go here when no SMTP is set (default: beside db)
   std::string smtp_url, smtp_from;  // e.g. smtps://mail.example.org:465
@@ -31,6 +35,8 @@ struct Settings {
   int idle_timeout = 30;        // seconds a kept-alive connection may wait for its next request
   int min_body_rate = 8192;     // bytes per second a body must keep up, after a grace period
   int body_grace = 5;           // seconds
+  // A reverse proxy (nginx) whose X-Real-IP names the client; empty: none is trusted.
+  std::string trusted_proxy;
   // Validation codes, per e-mail address and per client address.
   CodeLimitPolicy address_limits;
   CodeLimitPolicy client_limits{

@@ -82,4 +82,15 @@ using StorageLog = std::function<void(const std::string&)>;
 // 0600. Throws std::runtime_error when the file cannot be opened.
 std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, StorageLog log);
 
+// The PostgreSQL store for several server processes on one database. The password comes the
+// way libpq looks for it (PGPASSWORD, PGPASSFILE, ~/.pgpass), never from the connection text.
+struct PostgresOptions {
+  std::string conninfo;                   // a libpq connection URI, postgresql://...
+  int connections = 4;                    // the pool: each connection commits batches of its own
+  std::string synchronous_commit = "on";  // "on": a save is answered once it is on disk
+};
+// Creates or migrates the schema, then opens the pool. Throws std::runtime_error when the
+// database cannot be reached or its schema is newer than this server knows.
+std::unique_ptr<Storage> open_postgres_storage(const PostgresOptions& options, StorageLog log);
+
 }  // namespace server

@@ -9,6 +9,7 @@
 
 #include "server/server.hpp"
 #include "tests/server/server_client.hpp"
+#include "tests/support/test_database.h"
 
 using namespace server_test;
 using nlohmann::json;
@@ -19,12 +20,15 @@ constexpr std::int64_t kStart = 1'800'000'000;
 
 class ServerHttp : public ::testing::Test {
  protected:
-  void SetUp() override { start(); }
+  void SetUp() override {
+    db = test_support::test_database(dir.path);
+    start();
+  }
 
   void start(std::function<void(server::Settings&)> adjust = {}) {
     make_crests(dir.path / "crests");
     server::Settings s;
-    s.db = dir.path / "server.db";
+    s.db = db;
     s.crest_dir = dir.path / "crests";
     s.outbox = dir.path / "outbox";
     s.games_secret = kSecret;
@@ -97,6 +101,7 @@ class ServerHttp : public ::testing::Test {
   }
 
   TempDir dir;
+  std::filesystem::path db;
   std::atomic<std::int64_t> clock{kStart};
   std::mutex log_mutex;
   std::vector<std::string> log;
@@ -521,6 +526,7 @@ TEST_F(ServerHttp, ServesHttpsWithACertificate) {
 }
 
 TEST(ServerStart, FailsCleanlyOnABadDatabaseOrPort) {
+  if (test_support::postgres_uri()) GTEST_SKIP() << "a SQLite case";
   TempDir dir;
   server::Settings s;
   s.log = [](const std::string&) {};
