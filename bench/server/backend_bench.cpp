@@ -26,6 +26,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/server/bench_form.h"
 #include "server/server.hpp"
 #include "tests/server/server_client.hpp"
 #include "tests/support/test_database.h"
@@ -37,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 namespace {
+
+using bench::escape;
+using bench::percentile;
 
 constexpr int kRecords = 256;  // distinct records each account cycles through
 
@@ -214,28 +218,6 @@ struct Run {
   std::array<double, 5> cores{};
   long saves = 0, failed = 0;
 };
-
-double percentile(std::vector<double>& v, double p) {
-  if (v.empty()) return 0;
-  const std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
-  return v[k];
-}
-
-std::string escape(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 // The part of each record's form after id and token, encoded once, so that the clients spend
 // their time waiting on the server, not encoding.

@@ -3,26 +3,14 @@
 // bytes of form per second (the goal is 500 MB/s and more).
 #include <benchmark/benchmark.h>
 
+#include "bench/server/bench_form.h"
 #include "server/form.hpp"
 #include "server/progress_record.hpp"
 #include "tests/server/server_client.hpp"
 
 namespace {
 
-std::string escape(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+using bench::escape;
 
 // Forms of a few different records, as the game's HTTP client encodes them.
 std::vector<std::string> bodies() {

@@ -29,6 +29,7 @@
 #include <regex>
 #include <thread>
 
+#include "bench/server/bench_form.h"
 #include "server/server.hpp"
 #include "tests/server/server_client.hpp"
 
@@ -39,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 namespace {
+
+using bench::escape;
+using bench::percentile;
 
 double seconds_since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
@@ -190,21 +194,6 @@ int connect_loopback(int port, int timeout_ms) {
   return fd;
 }
 
-std::string escape(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 std::string form(const std::string& key, const std::string& value, const std::string& data) {
   return "key=" + escape(key) + "&value=" + escape(value) + "&data=" + escape(data);
 }
@@ -323,13 +312,6 @@ struct Run {
   long saves = 0, failed = 0, unanswered_clients = 0;
   long peak_rss_kib = 0;
 };
-
-double percentile(std::vector<double>& v, double p) {
-  if (v.empty()) return 0;
-  const std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
-  return v[k];
-}
 
 // Every client saves its own account for `seconds`, coins changing with every save.
 Run run_saves(const ServerProcess& proc, std::vector<Account>& accounts, std::size_t clients,
