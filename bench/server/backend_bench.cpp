@@ -29,6 +29,7 @@
 #include "bench/server/bench_form.h"
 #include "server/server.hpp"
 #include "tests/server/server_client.hpp"
+#include "tests/support/free_port.h"
 #include "tests/support/test_database.h"
 
 extern char** environ;
@@ -98,17 +99,7 @@ struct ServerProcess {
   int port = -1;
 };
 
-int free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+using test_support::free_port;
 
 struct Nginx {
   Nginx(const std::filesystem::path& dir, const std::vector<int>& ports) {

@@ -23,6 +23,7 @@
 
 #include "server/server.hpp"
 #include "tests/server/server_client.hpp"
+#include "tests/support/free_port.h"
 #include "tests/support/test_database.h"
 
 extern char** environ;
@@ -89,17 +90,7 @@ class ServerProcess {
   int port_ = -1;
 };
 
-int free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+using test_support::free_port;
 
 // nginx with the project's proxy settings (deploy/nginx/test.conf.in) in front of `ports`.
 class Nginx {
