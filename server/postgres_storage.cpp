@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -388,17 +387,17 @@ class PostgresStorage final : public Storage {
 
   ~PostgresStorage() override { close(); }
 
-  void run(const std::function<void(Transaction&)>& fn) override {
-    Unit unit;
-    unit.fn = &fn;
-    auto finished = unit.done.get_future();
+  void submit(Unit fn, Done done) override {
+    auto unit = std::make_unique<Pending>(Pending{std::move(fn), std::move(done), nullptr});
     {
       std::lock_guard lock(mutex_);
-      if (closed_) throw std::runtime_error("the store is closed");
-      queue_.push_back(&unit);
+      if (!closed_) {
+        queue_.push_back(std::move(unit));
+        wake_.notify_one();
+        return;
+      }
     }
-    wake_.notify_one();
-    finished.get();  // rethrows the unit's error
+    unit->done(std::make_exception_ptr(std::runtime_error("the store is closed")));
   }
 
   void close() override {
@@ -413,47 +412,46 @@ class PostgresStorage final : public Storage {
   }
 
  private:
-  struct Unit {
-    const std::function<void(Transaction&)>* fn = nullptr;
+  struct Pending {
+    Unit fn;
+    Done done;
     std::exception_ptr error;
-    std::promise<void> done;  // each caller waits on its own, not on the queue's mutex
   };
 
   void write_loop(Connection& c) {
-    std::vector<Unit*> batch;
+    std::vector<std::unique_ptr<Pending>> owned;
+    std::vector<Pending*> batch;
     while (true) {
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return !queue_.empty() || closed_; });
         if (queue_.empty()) return;
         const std::size_t n = std::min(queue_.size(), kMaxBatch);
-        batch.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+          owned.push_back(std::move(queue_.front()));
+          queue_.pop_front();
+          batch.push_back(owned.back().get());
+        }
         if (!queue_.empty()) wake_.notify_one();  // another writer takes the rest
       }
       commit(c, batch);
-      // A fulfilled unit may be gone at once: nothing touches it afterwards.
-      for (Unit* u : batch) {
-        if (u->error)
-          u->done.set_exception(u->error);
-        else
-          u->done.set_value();
-      }
+      for (Pending* u : batch) u->done(u->error);
       batch.clear();
+      owned.clear();
     }
   }
 
   // Runs the batch in one transaction; units that lost a race run again alone afterwards.
-  void commit(Connection& c, const std::vector<Unit*>& batch) {
+  void commit(Connection& c, const std::vector<Pending*>& batch) {
     PgTransaction tx(c);
-    std::vector<Unit*> again;
+    std::vector<Pending*> again;
     if (batch.size() == 1) {
       again = batch;
     } else {
       // The savepoint commands between two units go in one round trip.
       const char* next = "BEGIN; SAVEPOINT unit";
-      std::vector<Unit*> applied;
-      for (Unit* u : batch) {
+      std::vector<Pending*> applied;
+      for (Pending* u : batch) {
         try {
           c.exec(next);
         } catch (...) {
@@ -463,7 +461,7 @@ class PostgresStorage final : public Storage {
           return;
         }
         try {
-          (*u->fn)(tx);
+          u->fn(tx);
           applied.push_back(u);
           next = "RELEASE unit; SAVEPOINT unit";
         } catch (...) {
@@ -489,15 +487,15 @@ class PostgresStorage final : public Storage {
         again.insert(again.end(), applied.begin(), applied.end());
       }
     }
-    for (Unit* u : again) run_alone(c, tx, *u);
+    for (Pending* u : again) run_alone(c, tx, *u);
   }
 
-  void run_alone(Connection& c, PgTransaction& tx, Unit& u) {
+  void run_alone(Connection& c, PgTransaction& tx, Pending& u) {
     for (int attempt = 1;; ++attempt) {
       u.error = nullptr;
       try {
         c.exec("BEGIN");
-        (*u.fn)(tx);
+        u.fn(tx);
         c.exec("COMMIT");
         return;
       } catch (...) {
@@ -516,8 +514,8 @@ class PostgresStorage final : public Storage {
     }
   }
 
-  void fail(Connection& c, const std::vector<Unit*>& batch, const std::exception_ptr& error) {
-    for (Unit* u : batch)
+  void fail(Connection& c, const std::vector<Pending*>& batch, const std::exception_ptr& error) {
+    for (Pending* u : batch)
       if (!u->error) u->error = error;
     c.heal();
   }
@@ -529,7 +527,7 @@ class PostgresStorage final : public Storage {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Unit*> queue_;
+  std::deque<std::unique_ptr<Pending>> queue_;
   bool closed_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "server/requests.hpp"
 
 #include <exception>
+#include <future>
+#include <memory>
+#include <utility>
 
 #include "server/arguments.hpp"
 #include "server/code_limits.hpp"
@@ -47,16 +50,46 @@ Requests::Requests(Storage& store, Mailer& mailer, const Settings& settings, Log
       log_(std::move(log)),
       now_(std::move(now)) {}
 
+bool Requests::needs_only_the_store(std::string_view key, std::string_view value) {
+  return key == "user-data" || (key == "user" && value == "login");
+}
+
+void Requests::handle_async(std::string_view key, std::string_view value, std::string_view data,
+                            Reply respond) {
+  try {
+    if (key == "user-data") return user_data(value, data, respond);
+    if (key == "user" && value == "login") return login(data, respond);
+    respond(answer(key, value, "", reply::failure(reply::kUnknownRequest, "unknown request")));
+  } catch (const std::exception& e) {
+    log_(std::string("fault: ") + e.what());
+    // Unless the store has it already: then the store answers.
+    if (respond) respond(answer(key, value, "", reply::failure(reply::kServerFault, "server fault")));
+  }
+}
+
+Requests::Answer Requests::answer(std::string_view key, std::string_view value,
+                                  const std::string& who, nlohmann::json body) const {
+  std::string line = loggable(key) + " " + loggable(value) + (who.empty() ? "" : " id " + who) +
+                     ": error " + body.value("error", std::string());
+  return Answer{std::move(body), std::move(line)};
+}
+
 nlohmann::json Requests::handle(std::string_view key, std::string_view value, std::string_view data,
                                 const std::string& client) {
+  if (needs_only_the_store(key, value)) {
+    // The promise belongs to the reply too, which may still be returning when this thread
+    // wakes and leaves.
+    auto done = std::make_shared<std::promise<Answer>>();
+    auto answered = done->get_future();
+    handle_async(key, value, data, [done](Answer a) { done->set_value(std::move(a)); });
+    Answer a = answered.get();
+    log_(a.log_line);
+    return std::move(a.body);
+  }
   std::string who;  // the account the request concerns, for the log
   nlohmann::json out;
   try {
-    if (key == "user-data") {
-      out = user_data(value, data, &who);
-    } else if (key == "user" && value == "login") {
-      out = login(data, &who);
-    } else if (key == "user" && value == "registration") {
+    if (key == "user" && value == "registration") {
       out = registration(data, client, &who);
     } else if (key == "user" && value == "validation") {
       out = validation(data, client, &who);
@@ -69,9 +102,9 @@ nlohmann::json Requests::handle(std::string_view key, std::string_view value, st
     log_(std::string("fault: ") + e.what());
     out = reply::failure(reply::kServerFault, "server fault");
   }
-  log_(loggable(key) + " " + loggable(value) + (who.empty() ? "" : " id " + who) + ": error " +
-       out.value("error", std::string()));
-  return out;
+  Answer a = answer(key, value, who, std::move(out));
+  log_(a.log_line);
+  return std::move(a.body);
 }
 
 std::string Requests::issue_token(Transaction& tx, std::int64_t account) {
@@ -80,63 +113,108 @@ std::string Requests::issue_token(Transaction& tx, std::int64_t account) {
   return token;
 }
 
-nlohmann::json Requests::user_data(std::string_view value, std::string_view data,
-                                   std::string* who) {
+void Requests::user_data(std::string_view value, std::string_view data, Reply& respond) {
   const bool edit = value == "edit";
+  auto refuse = [&](const char* error, const std::string& why, const std::string& who = "") {
+    respond(answer("user-data", value, who, reply::failure(error, why)));
+  };
   if (!edit && value != "load" && value != "create")
-    return reply::failure(reply::kUnknownRequest, "unknown request");
+    return refuse(reply::kUnknownRequest, "unknown request");
+  // What the unit and its answer share; the request's own text is gone by then.
+  struct Work {
+    bool edit = false;
+    std::string value, who, token_hash;
+    std::int64_t id = 0;
+    std::optional<ProgressRecord> record;
+    bool authorised = false;
+  };
+  auto work = std::make_shared<Work>();
+  work->edit = edit;
+  work->value = std::string(value);
   std::string why;
-  std::optional<ProgressRecord> record;
-  std::optional<Arguments> args;
   std::string_view id_text, token;
+  std::optional<Arguments> args;
   if (edit) {
-    record = ProgressRecord::from_data(data, &id_text, &token, &why);
-    if (!record) return reply::failure(reply::kMalformed, why);
+    work->record = ProgressRecord::from_data(data, &id_text, &token, &why);
+    if (!work->record) return refuse(reply::kMalformed, why);
   } else {
     args = Arguments::parse(data, {"id", "token"}, {}, &why);
-    if (!args) return reply::failure(reply::kMalformed, why);
+    if (!args) return refuse(reply::kMalformed, why);
     id_text = args->get("id");
     token = args->get("token");
   }
   const auto id = parse_int64(id_text);
-  if (!id || *id <= 0) return reply::failure(reply::kMalformed, "id is not a number");
-  *who = std::to_string(*id);
-  const std::string token_hash = crypto::sha256(token);
+  if (!id || *id <= 0) return refuse(reply::kMalformed, "id is not a number");
+  work->id = *id;
+  work->who = std::to_string(*id);
+  work->token_hash = crypto::sha256(token);
 
-  bool authorised = false;
-  store_.run([&](Transaction& tx) {
-    authorised = tx.token_matches(*id, token_hash);
-    if (!authorised) return;
-    if (edit) {
-      tx.save_record(*id, *record, now_());
-      return;
-    }
-    record = tx.load_record(*id);
-    // An account whose "create" never got through still gets its initial record on
-    // "load"; otherwise every later start would fail on the missing record for good.
-    if (!record) {
-      record = ProgressRecord::initial();
-      tx.save_record(*id, *record, now_());
-    }
-  });
-  if (!authorised) return reply::failure(reply::kNotAuthorised, "id or token not valid");
-  if (edit) return ok();
-  nlohmann::json out = ok();
-  record->add_to(out);
-  return out;
+  store_.submit(
+      [this, work](Transaction& tx) {
+        work->authorised = tx.token_matches(work->id, work->token_hash);
+        if (!work->authorised) return;
+        if (work->edit) {
+          tx.save_record(work->id, *work->record, now_());
+          return;
+        }
+        work->record = tx.load_record(work->id);
+        // An account whose "create" never got through still gets its initial record on
+        // "load"; otherwise every later start would fail on the missing record for good.
+        if (!work->record) {
+          work->record = ProgressRecord::initial();
+          tx.save_record(work->id, *work->record, now_());
+        }
+      },
+      [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) {
+        nlohmann::json out;
+        if (error) {
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::exception& e) {
+            log_(std::string("fault: ") + e.what());
+          }
+          out = reply::failure(reply::kServerFault, "server fault");
+        } else if (!work->authorised) {
+          out = reply::failure(reply::kNotAuthorised, "id or token not valid");
+        } else {
+          out = ok();
+          if (!work->edit) work->record->add_to(out);
+        }
+        respond(answer("user-data", work->value, work->who, std::move(out)));
+      });
 }
 
-nlohmann::json Requests::login(std::string_view data, std::string* who) {
+void Requests::login(std::string_view data, Reply& respond) {
   std::string why;
   const auto args = Arguments::parse(data, {"id", "token"}, {}, &why);
-  if (!args) return reply::failure(reply::kMalformed, why);
+  if (!args) return respond(answer("user", "login", "", reply::failure(reply::kMalformed, why)));
   const auto id = parse_int64(args->get("id"));
-  if (!id || *id <= 0) return reply::failure(reply::kMalformed, "id is not a number");
-  *who = std::to_string(*id);
-  bool authorised = false;
-  const std::string token_hash = crypto::sha256(args->get("token"));
-  store_.run([&](Transaction& tx) { authorised = tx.token_matches(*id, token_hash); });
-  return authorised ? ok() : reply::failure(reply::kNotAuthorised, "id or token not valid");
+  if (!id || *id <= 0)
+    return respond(
+        answer("user", "login", "", reply::failure(reply::kMalformed, "id is not a number")));
+  struct Work {
+    std::int64_t id = 0;
+    std::string token_hash;
+    bool authorised = false;
+  };
+  auto work = std::make_shared<Work>(Work{*id, crypto::sha256(args->get("token")), false});
+  store_.submit(
+      [work](Transaction& tx) { work->authorised = tx.token_matches(work->id, work->token_hash); },
+      [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) {
+        nlohmann::json out;
+        if (error) {
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::exception& e) {
+            log_(std::string("fault: ") + e.what());
+          }
+          out = reply::failure(reply::kServerFault, "server fault");
+        } else {
+          out = work->authorised ? ok()
+                                 : reply::failure(reply::kNotAuthorised, "id or token not valid");
+        }
+        respond(answer("user", "login", std::to_string(work->id), std::move(out)));
+      });
 }
 
 nlohmann::json Requests::registration(std::string_view data, const std::string& client,

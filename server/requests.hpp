@@ -1,6 +1,10 @@
 // Answers the requests posted to /tessaro/index.php ("key", "value", "data") with the JSON reply
 // the game reads. Holds no state of its own beyond references; safe from any thread because
 // every storage step runs in a Storage unit.
+//
+// The requests a game makes all the time (saving, loading, signing in again) need nothing but
+// the store, and are answered without blocking: handle_async. The rest may wait on a mail
+// server, and are answered by handle on a thread that may block.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +26,32 @@ class Requests {
   using Clock = std::function<std::int64_t()>;
   Requests(Storage& store, Mailer& mailer, const Settings& settings, Log log, Clock now);
 
+  // The reply, and the line it leaves in the log.
+  struct Answer {
+    nlohmann::json body;
+    std::string log_line;
+  };
+  using Reply = std::function<void(Answer)>;
+
+  // Whether handle_async answers this request.
+  static bool needs_only_the_store(std::string_view key, std::string_view value);
+
+  // Answers a request that needs_only_the_store: reply is called once, from this call (a
+  // request refused before it reaches the store) or from the store's thread, where it must
+  // only hand the answer on. The log line is left to the caller.
+  void handle_async(std::string_view key, std::string_view value, std::string_view data,
+                    Reply respond);
+
+  // Answers any request, blocking until it is done, and logs it.
   // client: the peer's address, for the per-client limits on validation codes.
   nlohmann::json handle(std::string_view key, std::string_view value, std::string_view data,
                         const std::string& client = "");
 
  private:
-  nlohmann::json user_data(std::string_view value, std::string_view data, std::string* who);
-  nlohmann::json login(std::string_view data, std::string* who);
+  void user_data(std::string_view value, std::string_view data, Reply& respond);
+  void login(std::string_view data, Reply& respond);
+  Answer answer(std::string_view key, std::string_view value, const std::string& who,
+                nlohmann::json body) const;
   nlohmann::json registration(std::string_view data, const std::string& client, std::string* who);
   nlohmann::json send_code(const std::string& email, const std::string& lang,
                            const std::string& client);

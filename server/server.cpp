@@ -75,6 +75,23 @@ net::awaitable<void> drain(Stream& stream) {
   }
 }
 
+// Hands a request that needs only the store to Requests and resumes the waiting connection on
+// its own thread once the store has answered.
+template <class Token>
+auto async_answer(Requests& requests, std::string_view key, std::string_view value,
+                  std::string_view data, Token&& token) {
+  return net::async_initiate<Token, void(Requests::Answer)>(
+      [&requests, key, value, data](auto handler) {
+        using Handler = std::decay_t<decltype(handler)>;
+        auto waiting = std::make_shared<Handler>(std::move(handler));
+        auto executor = net::get_associated_executor(*waiting);
+        requests.handle_async(key, value, data, [waiting, executor](Requests::Answer a) {
+          net::post(executor, [waiting, a = std::move(a)]() mutable { (*waiting)(std::move(a)); });
+        });
+      },
+      token);
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -96,7 +113,11 @@ struct Server::Impl {
   net::awaitable<void> serve(tcp::socket socket);
   template <class Stream>
   net::awaitable<void> session(Stream& stream, const std::string& peer);
-  Response answer(http::request<http::string_body>& req, const std::string& peer);
+  // parsed: the body's form when the caller has read it already (the body is decoded in place,
+  // so it cannot be read twice).
+  Response answer(http::request<http::string_body>& req, const std::string& peer,
+                  std::optional<Form> parsed);
+  net::awaitable<Response> respond(http::request<http::string_body>& req, const std::string& peer);
 
   Settings settings;
   std::function<void(const std::string&)> log;
@@ -106,11 +127,16 @@ struct Server::Impl {
   std::unique_ptr<Requests> requests;
   std::unique_ptr<CrestStore> crests;
 
-  std::unique_ptr<net::io_context> io;
+  // One event loop per thread: a connection stays on the loop that accepted it, so its steps
+  // need no lock and no hand-over between threads.
+  using Loop = net::io_context;
+  std::vector<std::unique_ptr<Loop>> loops;
+  std::vector<net::executor_work_guard<Loop::executor_type>> keep_running;
+  std::size_t next_loop = 0;
   std::unique_ptr<net::thread_pool> workers;
   std::unique_ptr<net::ssl::context> tls;
   std::unique_ptr<tcp::acceptor> acceptor;
-  std::vector<std::thread> io_threads;
+  std::vector<std::thread> io_threads;  // one per loop
   std::atomic<int> connections{0};
   std::atomic<int> busy{0};  // requests read and not yet answered
   std::atomic<bool> stopping{false};
@@ -120,8 +146,8 @@ struct Server::Impl {
 
 net::awaitable<void> Server::Impl::accept_loop() {
   while (!stopping) {
-    auto [ec, socket] =
-        co_await acceptor->async_accept(net::make_strand(*io), net::as_tuple(net::use_awaitable));
+    Loop& loop = *loops[next_loop++ % loops.size()];
+    auto [ec, socket] = co_await acceptor->async_accept(loop, net::as_tuple(net::use_awaitable));
     if (stopping) co_return;
     if (ec) {
       if (ec == net::error::operation_aborted) co_return;
@@ -269,17 +295,13 @@ net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& pe
     }
     tcp_layer.expires_never();
 
-    // The answer is made on a worker thread; this connection waits, its event loop does not.
     ++busy;
     struct Done {
       std::atomic<int>& n;
       ~Done() { --n; }
     } done{busy};
     auto req = parser.release();
-    Response res = co_await net::co_spawn(
-        workers->get_executor(),
-        [this, &req, &peer]() -> net::awaitable<Response> { co_return answer(req, peer); },
-        net::use_awaitable);
+    Response res = co_await respond(req, peer);
     res.keep_alive(req.keep_alive() && !stopping);
     tcp_layer.expires_after(std::chrono::seconds(settings.idle_timeout));
     auto [ec, n] = co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
@@ -287,7 +309,47 @@ net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& pe
   }
 }
 
-Response Server::Impl::answer(http::request<http::string_body>& req, const std::string& peer) {
+// Saves, loads and sign-ins are answered on this connection's loop, the store doing its part on
+// its own thread; everything else (a request that may wait on a mail server, a crest read from
+// disk) is answered on a worker thread. Either way the connection waits and its loop does not.
+net::awaitable<Response> Server::Impl::respond(http::request<http::string_body>& req,
+                                               const std::string& peer) {
+  const unsigned version = req.version();
+  const bool keep = req.keep_alive();
+  std::optional<Form> form;
+  std::optional<std::string_view> key, value, data;
+  try {
+    const std::string_view target(req.target().data(), req.target().size());
+    if (target == "/tessaro/index.php" && req.method() == http::verb::post &&
+        multipart_boundary(std::string_view(req[http::field::content_type].data(),
+                                            req[http::field::content_type].size()))
+            .empty()) {
+      form = Form::urlencoded(req.body());
+      key = form->single("key");
+      value = form->single("value");
+      data = form->single("data");
+    }
+  } catch (const std::exception& e) {
+    log(std::string("fault: ") + e.what());
+    co_return json_response(http::status::internal_server_error,
+                            reply::failure(reply::kServerFault, "server fault"), version, keep);
+  }
+  if (key && value && data && Requests::needs_only_the_store(*key, *value)) {
+    Requests::Answer a =
+        co_await async_answer(*requests, *key, *value, *data, net::use_awaitable);
+    log(a.log_line);
+    co_return json_response(http::status::ok, a.body, version, keep);
+  }
+  co_return co_await net::co_spawn(
+      workers->get_executor(),
+      [this, &req, &peer, &form]() -> net::awaitable<Response> {
+        co_return answer(req, peer, std::move(form));
+      },
+      net::use_awaitable);
+}
+
+Response Server::Impl::answer(http::request<http::string_body>& req, const std::string& peer,
+                              std::optional<Form> parsed) {
   const unsigned version = req.version();
   const bool keep = req.keep_alive();
   try {
@@ -301,13 +363,13 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
     const std::string_view type(req[http::field::content_type].data(),
                                 req[http::field::content_type].size());
     const std::string_view boundary = multipart_boundary(type);
-    std::optional<Form> form;
-    if (!boundary.empty()) {
+    std::optional<Form> form = std::move(parsed);
+    if (!form && !boundary.empty()) {
       form = Form::multipart(req.body(), boundary);
       if (!form)
         return json_response(http::status::bad_request,
                              reply::failure(reply::kMalformed, "unreadable body"), version, keep);
-    } else {
+    } else if (!form) {
       form = Form::urlencoded(req.body());
     }
 
@@ -349,7 +411,7 @@ Server::~Server() {
 
 bool Server::start() {
   auto& s = *impl_;
-  if (s.io) return true;
+  if (!s.loops.empty()) return true;
   if (s.settings.outbox.empty() && s.settings.smtp_url.empty() &&
       is_postgres_uri(s.settings.db.string())) {
     s.log("a PostgreSQL database needs an outbox directory or SMTP for the code e-mails");
@@ -370,14 +432,18 @@ bool Server::start() {
     s.log(why);
     s.acceptor.reset();
     s.tls.reset();
-    s.io.reset();
+    s.keep_running.clear();
+    s.loops.clear();
     s.requests.reset();
     s.mailer.reset();
     s.store.reset();
     return false;
   };
 
-  s.io = std::make_unique<net::io_context>(std::max(1, s.settings.io_threads));
+  for (int i = 0; i < std::max(1, s.settings.io_threads); ++i) {
+    s.loops.push_back(std::make_unique<Impl::Loop>(1));
+    s.keep_running.push_back(net::make_work_guard(*s.loops.back()));
+  }
   const bool tls = !s.settings.tls_cert.empty() || !s.settings.tls_key.empty();
   if (tls) {
     try {
@@ -410,7 +476,7 @@ bool Server::start() {
   try {
     const tcp::endpoint endpoint(net::ip::make_address(s.settings.host),
                                  static_cast<unsigned short>(s.settings.port));
-    s.acceptor = std::make_unique<tcp::acceptor>(*s.io);
+    s.acceptor = std::make_unique<tcp::acceptor>(*s.loops.front());
     s.acceptor->open(endpoint.protocol());
     // SO_REUSEADDR only: a second server must not share the port.
     s.acceptor->set_option(net::socket_base::reuse_address(true));
@@ -425,42 +491,43 @@ bool Server::start() {
 
   s.stopping = false;
   s.workers = std::make_unique<net::thread_pool>(std::max(1, s.settings.threads));
-  net::co_spawn(net::make_strand(*s.io), s.accept_loop(), net::detached);
-  for (int i = 0; i < std::max(1, s.settings.io_threads); ++i)
-    s.io_threads.emplace_back([&s] { s.io->run(); });
+  net::co_spawn(*s.loops.front(), s.accept_loop(), net::detached);
+  for (auto& loop : s.loops) s.io_threads.emplace_back([&loop] { loop->run(); });
   s.log(std::string("listening on ") + (tls ? "https://" : "http://") + s.settings.host + ":" +
         std::to_string(s.port));
   return true;
 }
 
 int Server::port() const {
-  return impl_->io ? impl_->port : -1;
+  return impl_->loops.empty() ? -1 : impl_->port;
 }
 
 void Server::stop() {
   auto& s = *impl_;
-  if (!s.io) return;
+  if (s.loops.empty()) return;
   // No new connections; requests already read are answered (and their saves committed) first.
   s.stopping = true;
-  net::post(*s.io, [&s] {
+  net::post(*s.loops.front(), [&s] {
     beast::error_code ec;
     s.acceptor->close(ec);
   });
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (s.busy > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
-  s.io->stop();
+  s.keep_running.clear();
+  for (auto& loop : s.loops) loop->stop();
   for (auto& t : s.io_threads) t.join();
   s.io_threads.clear();
   s.workers->join();
-  // Connections still open end with the event loop.
+  // The store finishes what it holds; its answers go to loops that no longer run and end with
+  // them, as do the connections still open.
+  if (s.store) s.store->close();
   s.acceptor.reset();
-  s.io.reset();
+  s.loops.clear();
   s.workers.reset();
   s.tls.reset();
   s.requests.reset();
   s.mailer.reset();
-  if (s.store) s.store->close();
   s.store.reset();
   s.port = -1;
 }

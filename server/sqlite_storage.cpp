@@ -1,5 +1,5 @@
 // The SQLite backend of Storage. One connection, owned by one writer thread: callers queue their
-// units and wait; the writer takes everything that is waiting, runs it as one transaction (each
+// units; the writer takes everything that is waiting, runs it as one transaction (each
 // unit inside a savepoint of its own, so a failing unit undoes only itself) and commits once,
 // which with synchronous=FULL is one sync of the WAL for the whole batch. Every statement is
 // prepared once, and reset as soon as it has been used, so that no statement keeps a read
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <future>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -179,19 +178,16 @@ class SqliteStorage final : public Storage, private Transaction {
     sqlite3_close(db_);
   }
 
-  void run(const std::function<void(Transaction&)>& fn) override {
-    // The writer owns the unit and its promise; the caller waits on the future alone, so that
-    // waking a batch's callers does not make them queue on one mutex.
-    auto unit = std::make_unique<Unit>();
-    unit->fn = &fn;
-    std::future<void> done = unit->done.get_future();
+  void submit(Unit fn, Done done) override {
     {
       std::lock_guard lock(mutex_);
-      if (closed_) throw std::runtime_error("the store is closed");
-      queue_.push_back(std::move(unit));
-      if (queue_.size() == 1) wake_.notify_one();
+      if (!closed_) {
+        queue_.push_back(Pending{std::move(fn), std::move(done), nullptr});
+        if (queue_.size() == 1) wake_.notify_one();
+        return;
+      }
     }
-    done.get();
+    done(std::make_exception_ptr(std::runtime_error("the store is closed")));
   }
 
   void close() override {
@@ -205,12 +201,12 @@ class SqliteStorage final : public Storage, private Transaction {
   }
 
  private:
-  struct Unit {
-    const std::function<void(Transaction&)>* fn = nullptr;
+  struct Pending {
+    Unit fn;
+    Done done;
     std::exception_ptr error;
-    std::promise<void> done;
   };
-  using Batch = std::vector<std::unique_ptr<Unit>>;
+  using Batch = std::vector<Pending>;
 
   void write_loop() {
     Batch batch;
@@ -222,30 +218,25 @@ class SqliteStorage final : public Storage, private Transaction {
         batch.swap(queue_);
       }
       commit(batch);
-      for (auto& u : batch) {
-        if (u->error)
-          u->done.set_exception(u->error);
-        else
-          u->done.set_value();
-      }
+      for (auto& u : batch) u.done(u.error);
       batch.clear();
     }
   }
 
-  void commit(const Batch& batch) {
+  void commit(Batch& batch) {
     try {
       Query(*begin_).run();
     } catch (...) {
-      for (auto& u : batch) u->error = std::current_exception();
+      for (auto& u : batch) u.error = std::current_exception();
       return;
     }
     for (auto& u : batch) {
       try {
         Query(*savepoint_).run();
-        (*u->fn)(*this);
+        u.fn(*this);
         Query(*release_).run();
       } catch (...) {
-        u->error = std::current_exception();
+        u.error = std::current_exception();
         try {
           Query(*rollback_unit_).run();
           Query(*release_).run();
@@ -262,7 +253,7 @@ class SqliteStorage final : public Storage, private Transaction {
       } catch (...) {
       }
       for (auto& u : batch)
-        if (!u->error) u->error = error;
+        if (!u.error) u.error = error;
     }
   }
 

@@ -2,13 +2,14 @@
 // codes and the counters that limit code guessing, behind one interface so that a deployment can
 // swap the backend (SQLite by default).
 //
-// Work is handed to Storage::run as a unit: a function that reads and writes through a
+// Work is handed to the store as a unit: a function that reads and writes through a
 // Transaction. A unit is applied whole or not at all, units are applied in the order they were
-// handed over, and run() returns only once the unit is durable (or has failed). A backend may
-// let concurrent units share one transaction and one sync to disk. Safe from any thread.
+// handed over, and a unit is reported done only once it is durable (or has failed). A backend
+// may let concurrent units share one transaction and one sync to disk. Safe from any thread.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,12 +66,20 @@ class Transaction {
 
 class Storage {
  public:
+  using Unit = std::function<void(Transaction&)>;
+  // Receives null once the unit is committed to disk, else why it is not: the unit's own
+  // exception (which undid that unit alone) or the failed commit's std::runtime_error.
+  using Done = std::function<void(std::exception_ptr)>;
+
   virtual ~Storage() = default;
 
-  // Runs unit inside a transaction and returns once it is committed to disk. An exception from
-  // the unit undoes that unit alone and is rethrown here; a failed commit throws
-  // std::runtime_error for every unit it carried.
-  virtual void run(const std::function<void(Transaction&)>& unit) = 0;
+  // Hands the unit over and returns at once. done is called exactly once, from the store's own
+  // thread (or from this call when the store is closed): it must be quick, since the next batch
+  // waits for it, and hand any real work to another thread.
+  virtual void submit(Unit unit, Done done) = 0;
+
+  // Runs unit and returns once it is committed to disk; rethrows what done would receive.
+  void run(const Unit& unit);
 
   // Finishes the units already handed over, then refuses new ones (they throw).
   virtual void close() = 0;
