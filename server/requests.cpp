@@ -262,6 +262,7 @@ nlohmann::json Requests::send_code(const std::string& email, const std::string& 
   pending.expires = now + kCodeLifetime;
   const char* held = nullptr;  // why no code goes out
   store_.run([&](Transaction& tx) {
+    held = nullptr;
     Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
     code_limits::refresh(by_address, address_limits_, now);
     code_limits::refresh(by_client, client_limits_, now);
@@ -303,6 +304,8 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
   std::string token;
   const std::int64_t now = now_();
   store_.run([&](Transaction& tx) {
+    error = reply::kCodeVoid;
+    locked = false;
     Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
     code_limits::refresh(by_address, address_limits_, now);
     code_limits::refresh(by_client, client_limits_, now);

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -230,6 +231,11 @@ net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& pe
       *waiting = false;
       idle.cancel();
       if (ec || stopping) co_return;
+      // Room for what has arrived, so that a whole save is read at once rather than through
+      // a series of ever larger reads.
+      beast::error_code available_ec;
+      const std::size_t arrived = socket.available(available_ec);
+      buffer.reserve(std::clamp<std::size_t>(available_ec ? 0 : arrived, 4096, 64 << 10));
     }
     // From the first byte, the whole header must arrive within the header timeout.
     tcp_layer.expires_after(std::chrono::seconds(settings.header_timeout));

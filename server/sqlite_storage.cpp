@@ -153,9 +153,18 @@ class SqliteStorage final : public Storage, private Transaction {
     try {
       // An outside writer (an operator's shell, a backup) is waited for, not failed on.
       sqlite3_busy_timeout(db_, 5000);
+      // A whole record fits in one 8 KiB page, so that a save rewrites one page instead of a
+      // leaf, an overflow page and the free list. Only a new database takes it.
+      exec("PRAGMA page_size=8192");
       exec("PRAGMA journal_mode=WAL");
       // An answered save must survive a crash of the process or of the machine.
       exec("PRAGMA synchronous=FULL");
+      // Room for the records of the players playing now and for a large batch's pages, which
+      // would otherwise spill to the WAL before the commit (32 MiB at most).
+      exec("PRAGMA cache_size=-32768");
+      // A checkpoint every 4,000 pages (32 MiB of WAL) instead of every 1,000: a record saved
+      // again and again in between is copied to the database once.
+      exec("PRAGMA wal_autocheckpoint=4000");
       exec("PRAGMA foreign_keys=ON");
       exec(kSchema);
       begin_ = &statement("BEGIN IMMEDIATE");

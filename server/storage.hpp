@@ -5,7 +5,9 @@
 // Work is handed to the store as a unit: a function that reads and writes through a
 // Transaction. A unit is applied whole or not at all, units are applied in the order they were
 // handed over, and a unit is reported done only once it is durable (or has failed). A backend
-// may let concurrent units share one transaction and one sync to disk. Safe from any thread.
+// may let concurrent units share one transaction and one sync to disk, and may run a unit again
+// after undoing its first run (what a unit tells its caller must come from the run that counts:
+// set it, never accumulate it). Safe from any thread.
 #pragma once
 
 #include <cstdint>
