@@ -2,6 +2,7 @@
 // line into server::Settings, serves until SIGINT or SIGTERM, then stops cleanly.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/arguments.hpp"
@@ -36,8 +38,10 @@ constexpr const char* kUsage =
     "  --tls-key FILE           ... and this private key (PEM)\n"
     "  --games-secret-file FILE  secret shared with the games service; without it,\n"
     "                           registration needs a validation code\n"
-    "  --threads N              request worker threads (default 32)\n"
-    "  --io-threads N           event-loop threads serving the connections (default 2)\n"
+    "  --threads N              worker threads for registration, validation, version and\n"
+    "                           crest requests (default 32)\n"
+    "  --io-threads N           event-loop threads serving the connections (default: one\n"
+    "                           per core, at most 4)\n"
     "  --max-connections N      open connections at most; more get 503 (default 16384)\n"
     "  --header-timeout S       seconds for a request's header to arrive (default 10)\n"
     "  --idle-timeout S         seconds a kept-alive connection may idle (default 30)\n"
@@ -128,6 +132,8 @@ int main(int argc, char** argv) {
 
   server::Settings settings;
   settings.threads = 32;
+  // A loop per core; past four the store, not the loops, is what saves wait for.
+  settings.io_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   bool have_listen = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -26,9 +26,11 @@ struct Settings {
   bool mandatory = false;           // the version check's "mandatory"
   std::filesystem::path tls_cert, tls_key;  // both set: HTTPS
   std::string games_secret;  // shared with the games service; hex or raw; empty: no direct sign-up
-  // Connections are served by a few event-loop threads; a complete request is answered by one
-  // of the worker threads, so a slow or idle client costs a socket, never a worker.
-  int threads = 8;              // request worker threads
+  // Connections are served by a few event-loop threads, a request only once it has fully
+  // arrived, so a slow or idle client costs a socket, never a thread. Saves, loads and sign-ins
+  // are answered on the loop (the store's writer doing the rest); the requests that may wait on a
+  // mail server or the disk go to a worker thread.
+  int threads = 8;              // worker threads
   int io_threads = 2;           // event-loop threads
   int max_connections = 16384;  // more are answered 503 and closed (also capped by the fd limit)
   int header_timeout = 10;      // seconds from a request's first byte to its complete header
