@@ -63,7 +63,8 @@ void Requests::handle_async(std::string_view key, std::string_view value, std::s
   } catch (const std::exception& e) {
     log_(std::string("fault: ") + e.what());
     // Unless the store has it already: then the store answers.
-    if (respond) respond(answer(key, value, "", reply::failure(reply::kServerFault, "server fault")));
+    if (respond)
+      respond(answer(key, value, "", reply::failure(reply::kServerFault, "server fault")));
   }
 }
 

@@ -341,8 +341,7 @@ net::awaitable<Response> Server::Impl::respond(http::request<http::string_body>&
                             reply::failure(reply::kServerFault, "server fault"), version, keep);
   }
   if (key && value && data && Requests::needs_only_the_store(*key, *value)) {
-    Requests::Answer a =
-        co_await async_answer(*requests, *key, *value, *data, net::use_awaitable);
+    Requests::Answer a = co_await async_answer(*requests, *key, *value, *data, net::use_awaitable);
     log(a.log_line);
     co_return json_response(http::status::ok, a.body, version, keep);
   }

@@ -1,13 +1,20 @@
-// The server's SQLite store as the outside world meets it: an operator's shell holding a write
-// lock for a while, and who may read the files.
+// The server's SQLite store as its callers and the outside world meet it: units handed over
+// from many threads at once, an operator's shell holding a write lock for a while, and who may
+// read the files.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "server/server.hpp"
+#include "server/storage.hpp"
 #include "tests/server/server_client.hpp"
 
 using namespace server_test;
@@ -36,6 +43,77 @@ struct OutsideConnection {
   int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
   sqlite3* db = nullptr;
 };
+
+// Four threads hand over 1,000 saves of one account without waiting; every 100th unit fails
+// after its save. Each unit is reported exactly once, the saves are applied in the order they
+// were handed over, a failing unit undoes only its own save, and the last good save is what
+// stays. A closed store refuses at once, through the same report.
+TEST(ServerStorage, UnitsHandedOverTogetherAreAppliedInOrderAndReportedOnce) {
+  TempDir dir;
+  auto store = server::open_sqlite_storage(dir.path / "store.db", nullptr);
+  std::int64_t account = 0;
+  store->run([&](server::Transaction& tx) {
+    account = tx.create_account("order@example.org", "en", 1);
+    tx.save_record(account, server::ProgressRecord::initial(), 1);
+  });
+
+  constexpr int kUnits = 1000;
+  std::mutex m;
+  std::condition_variable all_reported;
+  int next = 0, reported = 0;
+  std::vector<int> reports(kUnits, 0), applied;  // applied: written by the store's thread only
+  std::vector<std::string> errors(kUnits);
+  auto hand_over = [&] {
+    for (int i = 0; i < kUnits / 4; ++i) {
+      std::lock_guard lock(m);  // the order of handing over is the order of `next`
+      const int k = next++;
+      store->submit(
+          [&, k](server::Transaction& tx) {
+            auto record = server::ProgressRecord::initial();
+            record.coins = k;
+            tx.save_record(account, record, 2);
+            if (k % 100 == 50) throw std::runtime_error("unit " + std::to_string(k));
+            applied.push_back(k);
+          },
+          [&, k](std::exception_ptr error) {
+            std::lock_guard report_lock(m);
+            ++reports[k];
+            if (error) {
+              try {
+                std::rethrow_exception(error);
+              } catch (const std::exception& e) {
+                errors[k] = e.what();
+              }
+            }
+            if (++reported == kUnits) all_reported.notify_one();
+          });
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(hand_over);
+  for (auto& t : threads) t.join();
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(
+        all_reported.wait_for(lock, std::chrono::seconds(30), [&] { return reported == kUnits; }));
+  }
+  for (int k = 0; k < kUnits; ++k) {
+    EXPECT_EQ(reports[k], 1) << "unit " << k;
+    EXPECT_EQ(errors[k], k % 100 == 50 ? "unit " + std::to_string(k) : "") << "unit " << k;
+  }
+  ASSERT_EQ(applied.size(), static_cast<std::size_t>(kUnits - kUnits / 100));
+  EXPECT_TRUE(std::is_sorted(applied.begin(), applied.end()));
+  std::optional<server::ProgressRecord> stored;
+  store->run([&](server::Transaction& tx) { stored = tx.load_record(account); });
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->coins, kUnits - 1);
+
+  store->close();
+  std::exception_ptr refused;
+  store->submit([](server::Transaction&) {}, [&](std::exception_ptr e) { refused = e; });
+  EXPECT_TRUE(refused);
+  EXPECT_THROW(store->run([](server::Transaction&) {}), std::runtime_error);
+}
 
 TEST(ServerStorage, AnOutsideWriteLockIsWaitedOutAndForgotten) {
   TempDir dir;
