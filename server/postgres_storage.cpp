@@ -435,7 +435,10 @@ class PostgresStorage final : public Storage {
         if (!queue_.empty()) wake_.notify_one();  // another writer takes the rest
       }
       commit(c, batch);
-      for (Pending* u : batch) u->done(u->error);
+      for (Pending* u : batch) {
+        u->fn = nullptr;  // what the unit held goes with the report, to be freed where it ends
+        u->done(u->error);
+      }
       batch.clear();
       owned.clear();
     }

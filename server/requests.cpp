@@ -59,13 +59,29 @@ void Requests::handle_async(std::string_view key, std::string_view value, std::s
   try {
     if (key == "user-data") return user_data(value, data, respond);
     if (key == "user" && value == "login") return login(data, respond);
-    respond(answer(key, value, "", reply::failure(reply::kUnknownRequest, "unknown request")));
+    respond(
+        at_once(answer(key, value, "", reply::failure(reply::kUnknownRequest, "unknown request"))));
   } catch (const std::exception& e) {
     log_(std::string("fault: ") + e.what());
     // Unless the store has it already: then the store answers.
     if (respond)
-      respond(answer(key, value, "", reply::failure(reply::kServerFault, "server fault")));
+      respond(at_once(answer(key, value, "", reply::failure(reply::kServerFault, "server fault"))));
   }
+}
+
+Requests::Finish Requests::at_once(Answer a) {
+  return [a = std::move(a)] { return a; };
+}
+
+nlohmann::json Requests::fault(const std::exception_ptr& error) const {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    log_(std::string("fault: ") + e.what());
+  } catch (...) {
+    log_("fault");
+  }
+  return reply::failure(reply::kServerFault, "server fault");
 }
 
 Requests::Answer Requests::answer(std::string_view key, std::string_view value,
@@ -82,7 +98,7 @@ nlohmann::json Requests::handle(std::string_view key, std::string_view value, st
     // wakes and leaves.
     auto done = std::make_shared<std::promise<Answer>>();
     auto answered = done->get_future();
-    handle_async(key, value, data, [done](Answer a) { done->set_value(std::move(a)); });
+    handle_async(key, value, data, [done](Finish finish) { done->set_value(finish()); });
     Answer a = answered.get();
     log_(a.log_line);
     return std::move(a.body);
@@ -117,7 +133,7 @@ std::string Requests::issue_token(Transaction& tx, std::int64_t account) {
 void Requests::user_data(std::string_view value, std::string_view data, Reply& respond) {
   const bool edit = value == "edit";
   auto refuse = [&](const char* error, const std::string& why, const std::string& who = "") {
-    respond(answer("user-data", value, who, reply::failure(error, why)));
+    respond(at_once(answer("user-data", value, who, reply::failure(error, why))));
   };
   if (!edit && value != "load" && value != "create")
     return refuse(reply::kUnknownRequest, "unknown request");
@@ -166,33 +182,31 @@ void Requests::user_data(std::string_view value, std::string_view data, Reply& r
           tx.save_record(work->id, *work->record, now_());
         }
       },
-      [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) {
-        nlohmann::json out;
-        if (error) {
-          try {
-            std::rethrow_exception(error);
-          } catch (const std::exception& e) {
-            log_(std::string("fault: ") + e.what());
+      [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) mutable {
+        respond([this, work = std::move(work), error] {
+          nlohmann::json out;
+          if (error) {
+            out = fault(error);
+          } else if (!work->authorised) {
+            out = reply::failure(reply::kNotAuthorised, "id or token not valid");
+          } else {
+            out = ok();
+            if (!work->edit) work->record->add_to(out);
           }
-          out = reply::failure(reply::kServerFault, "server fault");
-        } else if (!work->authorised) {
-          out = reply::failure(reply::kNotAuthorised, "id or token not valid");
-        } else {
-          out = ok();
-          if (!work->edit) work->record->add_to(out);
-        }
-        respond(answer("user-data", work->value, work->who, std::move(out)));
+          return answer("user-data", work->value, work->who, std::move(out));
+        });
       });
 }
 
 void Requests::login(std::string_view data, Reply& respond) {
   std::string why;
   const auto args = Arguments::parse(data, {"id", "token"}, {}, &why);
-  if (!args) return respond(answer("user", "login", "", reply::failure(reply::kMalformed, why)));
+  if (!args)
+    return respond(at_once(answer("user", "login", "", reply::failure(reply::kMalformed, why))));
   const auto id = parse_int64(args->get("id"));
   if (!id || *id <= 0)
-    return respond(
-        answer("user", "login", "", reply::failure(reply::kMalformed, "id is not a number")));
+    return respond(at_once(
+        answer("user", "login", "", reply::failure(reply::kMalformed, "id is not a number"))));
   struct Work {
     std::int64_t id = 0;
     std::string token_hash;
@@ -201,20 +215,14 @@ void Requests::login(std::string_view data, Reply& respond) {
   auto work = std::make_shared<Work>(Work{*id, crypto::sha256(args->get("token")), false});
   store_.submit(
       [work](Transaction& tx) { work->authorised = tx.token_matches(work->id, work->token_hash); },
-      [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) {
-        nlohmann::json out;
-        if (error) {
-          try {
-            std::rethrow_exception(error);
-          } catch (const std::exception& e) {
-            log_(std::string("fault: ") + e.what());
-          }
-          out = reply::failure(reply::kServerFault, "server fault");
-        } else {
-          out = work->authorised ? ok()
-                                 : reply::failure(reply::kNotAuthorised, "id or token not valid");
-        }
-        respond(answer("user", "login", std::to_string(work->id), std::move(out)));
+      [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) mutable {
+        respond([this, work = std::move(work), error] {
+          nlohmann::json out = error ? fault(error)
+                               : work->authorised
+                                   ? ok()
+                                   : reply::failure(reply::kNotAuthorised, "id or token not valid");
+          return answer("user", "login", std::to_string(work->id), std::move(out));
+        });
       });
 }
 

@@ -31,14 +31,17 @@ class Requests {
     nlohmann::json body;
     std::string log_line;
   };
-  using Reply = std::function<void(Answer)>;
+  // Makes the answer, and frees what the request held, wherever the caller calls it: the store
+  // hands it over from its own thread, which has the next batch to run.
+  using Finish = std::function<Answer()>;
+  using Reply = std::function<void(Finish)>;
 
   // Whether handle_async answers this request.
   static bool needs_only_the_store(std::string_view key, std::string_view value);
 
-  // Answers a request that needs_only_the_store: reply is called once, from this call (a
+  // Answers a request that needs_only_the_store: respond is called once, from this call (a
   // request refused before it reaches the store) or from the store's thread, where it must
-  // only hand the answer on. The log line is left to the caller.
+  // only hand the Finish on. The log line is left to the caller.
   void handle_async(std::string_view key, std::string_view value, std::string_view data,
                     Reply respond);
 
@@ -50,6 +53,9 @@ class Requests {
  private:
   void user_data(std::string_view value, std::string_view data, Reply& respond);
   void login(std::string_view data, Reply& respond);
+  static Finish at_once(Answer a);
+  // Logs why the store failed; the reply the game gets for it.
+  nlohmann::json fault(const std::exception_ptr& error) const;
   Answer answer(std::string_view key, std::string_view value, const std::string& who,
                 nlohmann::json body) const;
   nlohmann::json registration(std::string_view data, const std::string& client, std::string* who);

@@ -86,8 +86,9 @@ auto async_answer(Requests& requests, std::string_view key, std::string_view val
         using Handler = std::decay_t<decltype(handler)>;
         auto waiting = std::make_shared<Handler>(std::move(handler));
         auto executor = net::get_associated_executor(*waiting);
-        requests.handle_async(key, value, data, [waiting, executor](Requests::Answer a) {
-          net::post(executor, [waiting, a = std::move(a)]() mutable { (*waiting)(std::move(a)); });
+        requests.handle_async(key, value, data, [waiting, executor](Requests::Finish finish) {
+          net::post(executor,
+                    [waiting, finish = std::move(finish)]() mutable { (*waiting)(finish()); });
         });
       },
       token);

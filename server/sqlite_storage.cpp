@@ -227,7 +227,10 @@ class SqliteStorage final : public Storage, private Transaction {
         batch.swap(queue_);
       }
       commit(batch);
-      for (auto& u : batch) u.done(u.error);
+      for (auto& u : batch) {
+        u.fn = nullptr;  // what the unit held goes with the report, to be freed where it ends
+        u.done(u.error);
+      }
       batch.clear();
     }
   }

@@ -76,8 +76,8 @@ class Storage {
   virtual ~Storage() = default;
 
   // Hands the unit over and returns at once. done is called exactly once, from the store's own
-  // thread (or from this call when the store is closed): it must be quick, since the next batch
-  // waits for it, and hand any real work to another thread.
+  // thread (or from this call when the store is closed), after the unit has been destroyed: it
+  // must be quick, since the next batch waits for it, and hand any real work to another thread.
   virtual void submit(Unit unit, Done done) = 0;
 
   // Runs unit and returns once it is committed to disk; rethrows what done would receive.
