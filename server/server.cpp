@@ -1,6 +1,7 @@
 #include "server/server.hpp"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +10,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <cerrno>
 #include <chrono>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -99,9 +100,21 @@ auto async_answer(Requests& requests, std::string_view key, std::string_view val
 struct Server::Impl {
   explicit Impl(Settings s) : settings(std::move(s)) {
     log = settings.log ? settings.log : [](const std::string& line) {
-      static std::mutex m;
-      std::lock_guard lock(m);
-      std::cerr << "tessaro-server: " << line << std::endl;
+      // One write per line, which lands whole among the lines of the other threads: a line
+      // per request must not make the loops queue on a lock.
+      std::string out;
+      out.reserve(line.size() + 17);
+      out.append("tessaro-server: ").append(line).push_back('\n');
+      for (std::size_t at = 0; at < out.size();) {
+        const ssize_t n = ::write(STDERR_FILENO, out.data() + at, out.size() - at);
+        if (n > 0) {
+          at += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+          continue;
+        } else {
+          break;
+        }
+      }
     };
     now = settings.now ? settings.now : [] {
       return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(

@@ -1,9 +1,10 @@
-// The SQLite backend of Storage. One connection, owned by one writer thread: callers queue their
-// units; the writer takes everything that is waiting, runs it as one transaction (each
-// unit inside a savepoint of its own, so a failing unit undoes only itself) and commits once,
-// which with synchronous=FULL is one sync of the WAL for the whole batch. Every statement is
-// prepared once, and reset as soon as it has been used, so that no statement keeps a read
-// snapshot open between batches.
+// The SQLite backend of Storage. One connection, used by one thread at a time: callers queue
+// their units; the writer thread takes everything that is waiting, runs it as one transaction
+// (each unit inside a savepoint of its own, so a failing unit undoes only itself) and commits
+// once, which with synchronous=FULL is one sync of the WAL for the whole batch. A caller that
+// finds the store idle applies its unit itself. The WAL is written through the gathering VFS, in
+// one call per commit. Every statement is prepared once, and reset as soon as it has been used,
+// so that no statement keeps a read snapshot open between batches.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "server/crypto.hpp"
+#include "server/gathering_vfs.hpp"
 #include "server/storage.hpp"
 
 namespace server {
@@ -145,7 +147,7 @@ class SqliteStorage final : public Storage, private Transaction {
   SqliteStorage(const std::filesystem::path& file, StorageLog log) {
     make_private(file, log);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, gathering_vfs()) != SQLITE_OK) {
       const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw std::runtime_error("cannot open database " + file.string() + ": " + msg);
@@ -162,6 +164,9 @@ class SqliteStorage final : public Storage, private Transaction {
       // Room for the records of the players playing now and for a large batch's pages, which
       // would otherwise spill to the WAL before the commit (32 MiB at most).
       exec("PRAGMA cache_size=-32768");
+      // A batch's pages go to the WAL only at its commit, which the commit's sync follows: the
+      // gathering VFS relies on that to hold no write past the end of a transaction.
+      exec("PRAGMA cache_spill=OFF");
       // A checkpoint every 4,000 pages (32 MiB of WAL) instead of every 1,000: a record saved
       // again and again in between is copied to the database once.
       exec("PRAGMA wal_autocheckpoint=4000");
@@ -188,15 +193,24 @@ class SqliteStorage final : public Storage, private Transaction {
   }
 
   void submit(Unit fn, Done done) override {
-    {
-      std::lock_guard lock(mutex_);
-      if (!closed_) {
-        queue_.push_back(Pending{std::move(fn), std::move(done), nullptr});
-        if (queue_.size() == 1) wake_.notify_one();
-        return;
-      }
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+      lock.unlock();
+      done(std::make_exception_ptr(std::runtime_error("the store is closed")));
+      return;
     }
-    done(std::make_exception_ptr(std::runtime_error("the store is closed")));
+    if (!busy_ && queue_.empty()) {
+      // The store is idle: the caller applies its unit itself, which spares a lone save two
+      // thread wake-ups (the writer's, then the caller's for the report).
+      busy_ = true;
+      lock.unlock();
+      Batch one;
+      one.push_back(Pending{std::move(fn), std::move(done), nullptr});
+      apply(one);
+      return;
+    }
+    queue_.push_back(Pending{std::move(fn), std::move(done), nullptr});
+    if (queue_.size() == 1) wake_.notify_one();
   }
 
   void close() override {
@@ -222,16 +236,28 @@ class SqliteStorage final : public Storage, private Transaction {
     while (true) {
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return !queue_.empty() || closed_; });
+        wake_.wait(lock, [&] { return !busy_ && (!queue_.empty() || closed_); });
         if (queue_.empty()) return;
         batch.swap(queue_);
+        busy_ = true;
       }
-      commit(batch);
-      for (auto& u : batch) {
-        u.fn = nullptr;  // what the unit held goes with the report, to be freed where it ends
-        u.done(u.error);
-      }
+      apply(batch);
       batch.clear();
+    }
+  }
+
+  // Commits the batch, gives the connection back, then reports; with busy_ set by the caller.
+  void apply(Batch& batch) {
+    commit(batch);
+    {
+      std::lock_guard lock(mutex_);
+      busy_ = false;
+      // What arrived meanwhile is the writer's: it may be asleep after a caller's own commit.
+      if (!queue_.empty() || closed_) wake_.notify_one();
+    }
+    for (auto& u : batch) {
+      u.fn = nullptr;  // what the unit held goes with the report, to be freed where it ends
+      u.done(u.error);
     }
   }
 
@@ -430,6 +456,7 @@ class SqliteStorage final : public Storage, private Transaction {
   std::mutex mutex_;
   std::condition_variable wake_;
   Batch queue_;
+  bool busy_ = false;  // a thread is using the connection: the writer, or a caller of submit()
   bool closed_ = false;
   std::thread writer_;
 };

@@ -75,9 +75,11 @@ class Storage {
 
   virtual ~Storage() = default;
 
-  // Hands the unit over and returns at once. done is called exactly once, from the store's own
-  // thread (or from this call when the store is closed), after the unit has been destroyed: it
-  // must be quick, since the next batch waits for it, and hand any real work to another thread.
+  // Hands the unit over without waiting for other units. done is called exactly once, after the
+  // unit has been destroyed, from the store's own thread, or from this call: when the store is
+  // closed, or when it was idle and applied the unit at once on the calling thread (a backend
+  // may). done must be quick, since the next batch may wait for it, must not take a lock the
+  // caller holds around submit, and hands any real work to another thread.
   virtual void submit(Unit unit, Done done) = 0;
 
   // Runs unit and returns once it is committed to disk; rethrows what done would receive.

@@ -7,7 +7,7 @@
 //  3. the 10-client run again with 10,000 idle connections held open;
 //  4. the 10-client run again while 32, then 1,000, connections drip a header byte every 3 s.
 // Every request goes to 127.0.0.1; every run is bounded in time.
-// Usage: server_load_bench [--server PATH] [--seconds S (default 3)]
+// Usage: server_load_bench [--server PATH] [--seconds S (default 3)] [--clients N (one row)]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -409,9 +409,12 @@ void print_run(const char* what, const Run& r, double record_bytes, const Disk& 
 int main(int argc, char** argv) {
   std::string exe = TESSARO_SERVER_EXE;
   double seconds = 3;
+  std::size_t only = 0;  // --clients N: that row alone, for profiling one load
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--server") exe = argv[i + 1];
     if (std::string(argv[i]) == "--seconds") seconds = std::max(0.5, std::atof(argv[i + 1]));
+    if (std::string(argv[i]) == "--clients")
+      only = static_cast<std::size_t>(std::clamp(std::atoi(argv[i + 1]), 1, 1000));
   }
   ::signal(SIGPIPE, SIG_IGN);
   raise_file_limit();
@@ -441,6 +444,11 @@ int main(int argc, char** argv) {
   std::printf("%-26s %9s %8s %8s %9s %8s %8s\n", "run", "saves/s", "p50 ms", "p99 ms", "max ms",
               "RSS MiB", "ratio");
   Run ten;
+  if (only) {
+    print_run((std::to_string(only) + " clients").c_str(), run_saves(proc, accounts, only, seconds),
+              record_bytes, disk);
+    return lost_saves(proc.port(), accounts) ? 1 : 0;
+  }
   for (std::size_t clients : {1, 10, 100, 1000}) {
     const Run r = run_saves(proc, accounts, clients, seconds);
     if (clients == 10) ten = r;

@@ -46,8 +46,9 @@ struct OutsideConnection {
 
 // Four threads hand over 1,000 saves of one account without waiting; every 100th unit fails
 // after its save. Each unit is reported exactly once, the saves are applied in the order they
-// were handed over, a failing unit undoes only its own save, and the last good save is what
-// stays. A closed store refuses at once, through the same report.
+// were handed over (by the writer, or by a thread that found the store idle), a failing unit
+// undoes only its own save, and the last good save is what stays. A closed store refuses at
+// once, through the same report.
 TEST(ServerStorage, UnitsHandedOverTogetherAreAppliedInOrderAndReportedOnce) {
   TempDir dir;
   auto store = server::open_sqlite_storage(dir.path / "store.db", nullptr);
@@ -58,14 +59,14 @@ TEST(ServerStorage, UnitsHandedOverTogetherAreAppliedInOrderAndReportedOnce) {
   });
 
   constexpr int kUnits = 1000;
-  std::mutex m;
+  std::mutex order, m;  // order: of handing over; m: of the reports
   std::condition_variable all_reported;
   int next = 0, reported = 0;
-  std::vector<int> reports(kUnits, 0), applied;  // applied: written by the store's thread only
+  std::vector<int> reports(kUnits, 0), applied;  // applied: by one unit at a time
   std::vector<std::string> errors(kUnits);
   auto hand_over = [&] {
     for (int i = 0; i < kUnits / 4; ++i) {
-      std::lock_guard lock(m);  // the order of handing over is the order of `next`
+      std::lock_guard lock(order);  // the order of handing over is the order of `next`
       const int k = next++;
       store->submit(
           [&, k](server::Transaction& tx) {

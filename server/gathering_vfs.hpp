@@ -1,0 +1,14 @@
+// An SQLite VFS over the default one that gathers the writes of a WAL file and hands them to
+// the file system in one call when SQLite syncs, reads or resizes it. SQLite writes each frame
+// of a commit with two calls (its header, then its page); a batch of saves is hundreds of
+// frames, and each call costs the kernel a lock, a time stamp and a dirty inode. What is on disk
+// after each sync is byte for byte what the default VFS leaves.
+#pragma once
+
+namespace server {
+
+// Registers the VFS on first use (not as the default) and returns its name, for
+// sqlite3_open_v2; null if SQLite has no default VFS to build on.
+const char* gathering_vfs();
+
+}  // namespace server
