@@ -13,8 +13,9 @@ namespace server {
 namespace {
 
 constexpr const char* kName = "tessaro-gather";
-// Past this, gathered writes go to the file system before more are taken.
-constexpr std::size_t kMaxGathered = 8u << 20;
+// Past this (128 frames), gathered writes go to the file system before more are taken, so that a
+// large batch does not keep megabytes of copies.
+constexpr std::size_t kMaxGathered = 1u << 20;
 
 sqlite3_vfs* real_vfs(sqlite3_vfs* vfs) {
   return static_cast<sqlite3_vfs*>(vfs->pAppData);

@@ -66,7 +66,7 @@ std::string upsert(int first, int count, int size, char tag) {
   return sql;
 }
 
-// Small and large commits (one past the 8 MiB the VFS gathers at most, in writes of 64 KiB),
+// Small and large commits (past the 1 MiB the VFS gathers at most, in writes of 64 KiB),
 // rewrites of the same pages, a rolled-back transaction and a rolled-back savepoint.
 const std::vector<std::string> kSteps = {
     "BEGIN IMMEDIATE;" + upsert(1, 3, 100, 'a') + "COMMIT",
