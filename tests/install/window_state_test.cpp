@@ -181,6 +181,9 @@ TEST_F(DummyWindow, SoundPausesWhileTheWindowIsMinimised) {
   engine::WindowState ws;
   ASSERT_TRUE(open());
   ws.attach(window_, "", std::nullopt);
+  // SDL_mixer marks a paused channel with SDL_GetTicks(), so a pause in SDL's first
+  // millisecond reads as no pause at all; a game is never minimised that early.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   auto window_event = [&](Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
