@@ -40,8 +40,9 @@ class Requests {
   static bool needs_only_the_store(std::string_view key, std::string_view value);
 
   // Answers a request that needs_only_the_store: respond is called once, from this call (a
-  // request refused before it reaches the store) or from the store's thread, where it must
-  // only hand the Finish on. The log line is left to the caller.
+  // request refused before it reaches the store, or one an idle store applied at once) or from
+  // the store's thread, where it must only hand the Finish on. The log line is left to the
+  // caller.
   void handle_async(std::string_view key, std::string_view value, std::string_view data,
                     Reply respond);
 

@@ -3,8 +3,8 @@
 // (each unit inside a savepoint of its own, so a failing unit undoes only itself) and commits
 // once, which with synchronous=FULL is one sync of the WAL for the whole batch. A caller that
 // finds the store idle applies its unit itself. The WAL is written through the gathering VFS, in
-// a few large writes per commit. Every statement is prepared once, and reset as soon as it has been used,
-// so that no statement keeps a read snapshot open between batches.
+// a few large writes per commit. Every statement is prepared once, and reset as soon as it has
+// been used, so that no statement keeps a read snapshot open between batches.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
