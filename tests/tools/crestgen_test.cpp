@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <set>
 
 #include "tests/tools/art_test_support.h"
+#include "tools/art/charge_library.h"
 #include "tools/art/crest.h"
 
 namespace {
@@ -20,8 +19,10 @@ namespace fs = std::filesystem;
 
 constexpr int kLevels = 400;
 
-std::string crestgen(const fs::path& teams, const fs::path& out, const std::string& rows) {
-  return std::string(TESSARO_CRESTGEN) + " --teams " + teams.string() + " --out " + out.string() +
+std::string crestgen(const fs::path& teams, const fs::path& out, const std::string& rows,
+                     const fs::path& crests = content() / "crests.tsv") {
+  return std::string(TESSARO_CRESTGEN) + " --teams " + teams.string() + " --crests " +
+         crests.string() + " --charges " + TESSARO_CHARGE_ICONS + " --out " + out.string() +
          " --rows " + rows;
 }
 
@@ -79,15 +80,16 @@ TEST(Crestgen, ShortOrMissingTableStillGivesEveryCrest) {
     EXPECT_TRUE(fs::exists(dir.path / "short" / name)) << name;
     EXPECT_TRUE(fs::exists(dir.path / "none" / name)) << name;
   }
-  // Row 0 is drawn from its data; a missing row is the generic crest of its index.
+  // Row 0 is drawn from its description; a level without a team row gets the generic crest.
   EXPECT_NE(art_test::read_file(dir.path / "short/crests/0/0.png"),
             art_test::read_file(dir.path / "none/crests/0/0.png"));
   EXPECT_EQ(art_test::read_file(dir.path / "short/crests/0/2.png"),
             art_test::read_file(dir.path / "none/crests/0/2.png"));
 }
 
-// Folder 3 hides the shapes, each paid step is clearly sharper, and folder 1 is still not the
-// full crest. The measure is how far a folder is from the full crest as the level shows it.
+// Folder 3 leaves colours and outline, each paid step is clearly sharper, and folder 1 is still
+// not the full crest. The measure is how far a folder is from the full crest as the level
+// shows it; the blur is a smooth one (no blocks: neighbouring pixels never jump).
 TEST(Crestgen, EachBetterCrestFolderHasMoreDetail) {
   constexpr int kSeen = 64;
   float worst_ratio[2] = {1e9f, 1e9f}, least_error_1 = 1e9f, least_error_3 = 1e9f;
@@ -97,27 +99,24 @@ TEST(Crestgen, EachBetterCrestFolderHasMoreDetail) {
     for (int f = 1; f <= 3; ++f) {
       const art_test::Image img = load("crests/" + std::to_string(f), i);
       error[f] = mean_abs_diff(seen_at(img, kSeen), full);
-      if (f == 3) {  // a coarse mosaic: 8 x 8 cells at most
-        std::set<uint32_t> cells;
-        for (int y = 16; y < img.h; y += 32)
-          for (int x = 16; x < img.w; x += 32) {
-            uint32_t v;
-            std::memcpy(&v, &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4], 4);
-            cells.insert(v);
-          }
-        EXPECT_LE(cells.size(), 64u) << "crest " << i;
-        for (int y = 0; y < img.h; ++y)  // ... and every cell is one colour
-          EXPECT_EQ(std::memcmp(&img.rgba[(static_cast<size_t>(y) * img.w) * 4],
-                                &img.rgba[(static_cast<size_t>(y / 32 * 32) * img.w) * 4],
-                                static_cast<size_t>(img.w) * 4),
-                    0)
-              << "crest " << i << " row " << y;
+      if (f == 3) {
+        // Premultiplied, so that the colour of a nearly transparent pixel does not count.
+        auto at = [&](int x, int y, int c) {
+          const unsigned char* p = &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4];
+          return c == 3 ? p[3] : p[c] * p[3] / 255;
+        };
+        int jump = 0;
+        for (int y = 0; y < img.h; ++y)
+          for (int x = 1; x < img.w; ++x)
+            for (int c = 0; c < 4; ++c)
+              jump = std::max(jump, std::abs(at(x, y, c) - at(x - 1, y, c)));
+        EXPECT_LT(jump, 32) << "crest " << i;
       }
     }
     EXPECT_GT(error[3], 1.25f * error[2]) << "crest " << i;
     EXPECT_GT(error[2], 1.4f * error[1]) << "crest " << i;
-    EXPECT_GT(error[1], 4.0f) << "crest " << i;  // folder 1 is not yet the full crest
-    EXPECT_GT(error[3], 15.0f) << "crest " << i;
+    EXPECT_GT(error[1], 2.0f) << "crest " << i;  // folder 1 is not yet the full crest
+    EXPECT_GT(error[3], 8.0f) << "crest " << i;
     worst_ratio[0] = std::min(worst_ratio[0], error[3] / error[2]);
     worst_ratio[1] = std::min(worst_ratio[1], error[2] / error[1]);
     least_error_1 = std::min(least_error_1, error[1]);
@@ -140,8 +139,8 @@ TEST(Crestgen, NoTwoCrestsAreAlike) {
       if (d < least) least = d, a = i, b = j;
     }
   std::printf("closest crests: %d and %d, %.1f apart\n", a, b, least);
-  // Pairs of one group of colours are the closest; differing shape or pattern keeps them
-  // above this (a typical pair is about 50 apart).
+  // Clubs whose real crests are alike are the closest; the feature their descriptions differ
+  // in keeps them apart (a typical pair is about 50 apart).
   EXPECT_GT(least, 6.0f) << "crests " << a << " and " << b;
 }
 
@@ -192,64 +191,17 @@ TEST(Crestgen, GridSpriteIsTheAreaAverageOfTheFullCrest) {
   }
 }
 
-TEST(Crestgen, InputTakesTheRowColoursOrANeutralPair) {
-  const std::vector<tools::TsvRow> teams = {
-      {"Juventus", "Juventus Football Club", "", "Bianco|Nero", "ITA"},
-      {"Crystal Palace", "Crystal Palace Football Club", "", "", "GBR"},
-      {"Odd", "Odd", "", "Nonsense|Blu marino", "NOR"},
-  };
-  const auto juve = tools::crest_input(0, teams);
-  ASSERT_EQ(juve.colours.size(), 2u);
-  EXPECT_EQ(juve.colours[0].r, 1.0f);
-  EXPECT_EQ(juve.colours[1].r, 0.0f);
-  EXPECT_EQ(juve.nation, "ITA");
-
-  const auto palace = tools::crest_input(1, teams);
-  EXPECT_EQ(palace.colours.size(), 2u);  // neutral pair
-
-  const auto odd = tools::crest_input(2, teams);  // unknown names are skipped, one is padded
-  ASSERT_EQ(odd.colours.size(), 2u);
-  EXPECT_FLOAT_EQ(odd.colours[0].b, 128 / 255.0f);
-
-  const auto missing = tools::crest_input(7, teams);
-  EXPECT_TRUE(missing.short_name.empty());
-  EXPECT_EQ(missing.colours.size(), 2u);
-}
-
-// Clubs that share their colours never share both emblem and pattern, and the emblems of such
-// a group differ as long as there are emblems left.
-TEST(Crestgen, ClubsOfTheSameColoursGetDifferentDesigns) {
-  const auto teams = tools::read_tsv((content() / "teams.tsv").string());
-  ASSERT_GE(teams.size(), static_cast<size_t>(kLevels));
-  const auto designs = tools::plan_crests(teams, kLevels);
-  // A group: the same set of colours, in any order.
-  std::map<std::set<std::vector<float>>, std::vector<const tools::CrestDesign*>> groups;
-  for (const auto& d : designs) {
-    std::set<std::vector<float>> key;
-    for (const auto& c : d.in.colours) key.insert({c.r, c.g, c.b});
-    groups[key].push_back(&d);
-  }
-  size_t largest = 0;
-  for (const auto& [key, group] : groups) {
-    largest = std::max(largest, group.size());
-    std::set<std::pair<int, int>> pairs;
-    std::set<int> emblems;
-    for (const auto* d : group) {
-      EXPECT_TRUE(pairs.insert({int(d->emblem), int(d->pattern)}).second) << d->in.short_name;
-      emblems.insert(int(d->emblem));
-    }
-    EXPECT_EQ(emblems.size(), std::min<size_t>(group.size(), size_t(tools::Emblem::kCount)));
-  }
-  EXPECT_GT(largest, 5u);  // the table does have large groups (white and black, red and white)
-}
-
+// Every outline is opaque in its middle and leaves the corners of the image clear.
 TEST(Crestgen, CrestIsOpaqueInsideAndTransparentInTheCorners) {
-  for (const auto& d : tools::plan_crests({}, 3)) {
-    const auto img = tools::draw_crest(d, 128);
+  const tools::ChargeLibrary charges(TESSARO_CHARGE_ICONS);
+  for (int o = 0; o <= static_cast<int>(tools::Outline::kHexagon); ++o) {
+    tools::CrestDescription d = tools::generic_crest();
+    d.outline = static_cast<tools::Outline>(o);
+    const auto img = tools::draw_crest(d, charges, 128);
     ASSERT_EQ(img.width(), 128);
-    EXPECT_EQ(img.alpha(0, 0), 0);      // top-left corner
-    EXPECT_EQ(img.alpha(127, 127), 0);  // bottom-right corner
-    EXPECT_EQ(img.alpha(64, 64), 255);  // centre
+    EXPECT_EQ(img.alpha(0, 0), 0) << "outline " << o;      // top-left corner
+    EXPECT_EQ(img.alpha(127, 127), 0) << "outline " << o;  // bottom-right corner
+    EXPECT_EQ(img.alpha(64, 64), 255) << "outline " << o;  // centre
   }
 }
 

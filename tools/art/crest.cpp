@@ -1,11 +1,10 @@
 #include "tools/art/crest.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
 #include <numbers>
-#include <tuple>
+
+#include "tools/art/outline.h"
 
 namespace tools {
 
@@ -13,453 +12,439 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// splitmix64: a fixed, portable generator (std distributions differ between libraries).
-struct Rng {
-  uint64_t s;
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  bool chance(int percent) { return below(100) < percent; }
-};
+const Rgba kInk = rgb8(24, 28, 40);
+const Rgba kWhite = rgb8(250, 250, 250);
+const Rgba kGold = rgb8(236, 188, 52);
 
-uint64_t fnv1a(const std::string& s) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
+struct Rect {
+  double x, y, w, h;
+  Rect inset(double fx, double fy) const {
+    return {x + w * fx, y + h * fy, w * (1 - 2 * fx), h * (1 - 2 * fy)};
+  }
+  Rect scaled(double k) const { return {x + w * (1 - k) / 2, y + h * (1 - k) / 2, w * k, h * k}; }
+  // The part from fractions (u0, v0) to (u1, v1) of this rectangle.
+  Rect part(double u0, double v0, double u1, double v1) const {
+    return {x + u0 * w, y + v0 * h, (u1 - u0) * w, (v1 - v0) * h};
+  }
+};
 
 void set(cairo_t* cr, Rgba c) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
-const Rgba kGold = rgb8(232, 190, 60);
-const Rgba kWhite = rgb8(250, 250, 250);
-const Rgba kInk = rgb8(24, 28, 40);
+void fill_rect(cairo_t* cr, const Rect& r, Rgba c) {
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  set(cr, c);
+  cairo_fill(cr);
+}
 
-// The shield outline in unit space (the crest is the unit square, y down).
-void shield_path(cairo_t* cr, Shape s) {
-  cairo_new_path(cr);
-  switch (s) {
-    case Shape::kHeater:
-      cairo_move_to(cr, 0.17, 0.13);
-      cairo_line_to(cr, 0.83, 0.13);
-      cairo_line_to(cr, 0.83, 0.45);
-      cairo_curve_to(cr, 0.83, 0.7, 0.68, 0.83, 0.5, 0.91);
-      cairo_curve_to(cr, 0.32, 0.83, 0.17, 0.7, 0.17, 0.45);
-      break;
-    case Shape::kRound:
-      cairo_arc(cr, 0.5, 0.5, 0.38, 0, 2 * kPi);
-      break;
-    case Shape::kSpanish:
-      cairo_move_to(cr, 0.18, 0.13);
-      cairo_line_to(cr, 0.82, 0.13);
-      cairo_line_to(cr, 0.82, 0.58);
-      cairo_arc(cr, 0.5, 0.58, 0.32, 0, kPi);
-      break;
-    case Shape::kNotched:  // a crowned top dipping to the centre, pointed base
-      cairo_move_to(cr, 0.15, 0.1);
-      cairo_curve_to(cr, 0.28, 0.16, 0.42, 0.16, 0.5, 0.1);
-      cairo_curve_to(cr, 0.58, 0.16, 0.72, 0.16, 0.85, 0.1);
-      cairo_curve_to(cr, 0.87, 0.5, 0.82, 0.75, 0.5, 0.92);
-      cairo_curve_to(cr, 0.18, 0.75, 0.13, 0.5, 0.15, 0.1);
-      break;
-    case Shape::kOval:
-      cairo_save(cr);
-      cairo_translate(cr, 0.5, 0.51);
-      cairo_scale(cr, 0.32, 0.4);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-      cairo_restore(cr);
-      break;
-    case Shape::kFrench:  // concave top corners, straight sides, a pointed arch at the base
-      cairo_move_to(cr, 0.16, 0.12);
-      cairo_curve_to(cr, 0.3, 0.16, 0.7, 0.16, 0.84, 0.12);
-      cairo_line_to(cr, 0.84, 0.62);
-      cairo_curve_to(cr, 0.84, 0.78, 0.66, 0.8, 0.5, 0.92);
-      cairo_curve_to(cr, 0.34, 0.8, 0.16, 0.78, 0.16, 0.62);
-      break;
-    case Shape::kBadge: {  // rounded octagon
-      const double r = 0.09;
-      cairo_move_to(cr, 0.3, 0.12);
-      cairo_line_to(cr, 0.7, 0.12);
-      cairo_line_to(cr, 0.86, 0.28);
-      cairo_line_to(cr, 0.86, 0.72);
-      cairo_line_to(cr, 0.7, 0.88);
-      cairo_line_to(cr, 0.3, 0.88);
-      cairo_line_to(cr, 0.14, 0.72);
-      cairo_line_to(cr, 0.14, 0.28);
-      (void)r;
-      break;
-    }
-    case Shape::kPlate:
-      cairo_move_to(cr, 0.16, 0.12);
-      cairo_line_to(cr, 0.84, 0.12);
-      cairo_line_to(cr, 0.84, 0.6);
-      cairo_line_to(cr, 0.5, 0.92);
-      cairo_line_to(cr, 0.16, 0.6);
-      break;
-    case Shape::kCount:
-      break;
+void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
+  bool first = true;
+  for (auto [x, y] : pts) {
+    first ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    first = false;
   }
   cairo_close_path(cr);
 }
 
-// Where the emblem goes (its centre's y) and how large it may be, per shape.
-double emblem_centre(Shape s) {
-  switch (s) {
-    case Shape::kRound:
-    case Shape::kOval:
-    case Shape::kBadge:
-      return 0.5;
-    default:
-      return 0.47;
+// A band of half-width `hw` from (x0, y0) to (x1, y1), as a closed path.
+void band(cairo_t* cr, double x0, double y0, double x1, double y1, double hw) {
+  const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+  const double nx = -dy / len * hw, ny = dx / len * hw;
+  polygon(cr, {{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}});
+}
+
+Rgba darkest_of(const std::vector<Rgba>& cols) {
+  Rgba d = cols.front();
+  for (const Rgba& c : cols)
+    if (luminance(c) < luminance(d)) d = c;
+  return d;
+}
+
+// An ordinary (a band-like figure) in colour 2 on colour 1, edged with colour 3 when given.
+template <typename Path>
+void ordinary(cairo_t* cr, const Field& f, double edge, Path path) {
+  if (f.colours.size() > 2) {
+    path(edge);
+    set(cr, f.colours[2]);
+    cairo_fill(cr);
   }
+  path(0.0);
+  set(cr, f.colours[1]);
+  cairo_fill(cr);
 }
 
-void rect(cairo_t* cr, double x0, double y0, double x1, double y1) {
-  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-}
-
-void star_path(cairo_t* cr, double cx, double cy, double r) {
-  for (int i = 0; i < 10; ++i) {
-    const double a = -kPi / 2 + kPi * i / 5;
-    const double rr = i % 2 ? r * 0.42 : r;
-    if (i == 0)
-      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    else
-      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-  }
-  cairo_close_path(cr);
-}
-
-// The pattern pieces of the second colour, filled inside the current clip.
-void pattern_path(cairo_t* cr, Pattern p, int stripes) {
-  const double x0 = 0.1, x1 = 0.9, w = x1 - x0;
-  switch (p) {
-    case Pattern::kSolid:
+// The field's division over the rectangle (the caller clips to the outline); `shape` adds
+// the outline's path again, for a bordure.
+template <typename Shape>
+void draw_field(cairo_t* cr, const Field& f, const Rect& r, Shape shape) {
+  const auto& c = f.colours;
+  auto col = [&](size_t i) { return c[i % c.size()]; };
+  fill_rect(cr, r, c[0]);
+  const double s = std::min(r.w, r.h), edge = 0.035 * s;
+  const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  switch (f.division) {
+    case Division::kPlain:
       break;
-    case Pattern::kStripes:
-    case Pattern::kPinstripes: {
-      const double sw = w / stripes;
-      for (int i = 1; i < stripes; i += 2) {
-        const double inset = p == Pattern::kPinstripes ? sw * 0.32 : 0;
-        rect(cr, x0 + i * sw + inset, 0, x0 + (i + 1) * sw - inset, 1);
-      }
+    case Division::kHalves:
+      fill_rect(cr, r.part(0.5, 0, 1, 1), c[1]);
+      break;
+    case Division::kPerFess:
+      fill_rect(cr, r.part(0, 0.5, 1, 1), c[1]);
+      break;
+    case Division::kPerBend:
+      polygon(cr, {{r.x, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}});
+      set(cr, c[1]);
+      cairo_fill(cr);
+      break;
+    case Division::kPerBendSinister:
+      polygon(cr, {{r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}});
+      set(cr, c[1]);
+      cairo_fill(cr);
+      break;
+    case Division::kQuarters:
+      fill_rect(cr, r.part(0.5, 0, 1, 0.5), c[1]);
+      fill_rect(cr, r.part(0, 0.5, 0.5, 1), c[1]);
+      break;
+    case Division::kStripes:
+      for (int i = 0; i < f.count; ++i)
+        fill_rect(cr, r.part(double(i) / f.count, 0, double(i + 1) / f.count, 1), col(i));
+      break;
+    case Division::kHoops:
+      for (int i = 0; i < f.count; ++i)
+        fill_rect(cr, r.part(0, double(i) / f.count, 1, double(i + 1) / f.count), col(i));
+      break;
+    case Division::kSash:
+    case Division::kSashSinister: {
+      const bool dexter = f.division == Division::kSash;
+      const double x0 = dexter ? r.x : r.x + r.w, x1 = dexter ? r.x + r.w : r.x;
+      ordinary(cr, f, edge, [&](double e) { band(cr, x0, r.y, x1, r.y + r.h, 0.13 * s + e); });
       break;
     }
-    case Pattern::kHalves:
-      rect(cr, 0.5, 0, 1, 1);
+    case Division::kCross:
+      ordinary(cr, f, edge, [&](double e) {
+        const double hw = 0.1 * s + e;
+        cairo_rectangle(cr, cx - hw, r.y, 2 * hw, r.h);
+        cairo_rectangle(cr, r.x, r.y + 0.42 * r.h - hw, r.w, 2 * hw);
+      });
       break;
-    case Pattern::kHoops: {
-      const double sh = 0.84 / stripes;
-      for (int i = 1; i < stripes; i += 2) rect(cr, 0, 0.1 + i * sh, 1, 0.1 + (i + 1) * sh);
+    case Division::kSaltire:
+      ordinary(cr, f, edge, [&](double e) {
+        band(cr, r.x, r.y, r.x + r.w, r.y + r.h, 0.09 * s + e);
+        band(cr, r.x + r.w, r.y, r.x, r.y + r.h, 0.09 * s + e);
+      });
+      break;
+    case Division::kChequy:
+    case Division::kLozengy: {
+      const int n = 6;
+      const double cell = r.w / n;
+      const int rows = static_cast<int>(std::ceil(r.h / cell));
+      for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= n; ++i) {
+          if ((i + j) % 2 == 0) continue;
+          if (f.division == Division::kChequy) {
+            fill_rect(cr, {r.x + i * cell, r.y + j * cell, cell, cell}, col(1 + (i + j) / 2));
+          } else {
+            const double x = r.x + i * cell, y = r.y + j * cell * 1.4;
+            polygon(
+                cr,
+                {{x, y - cell * 0.7}, {x + cell / 2, y}, {x, y + cell * 0.7}, {x - cell / 2, y}});
+            set(cr, c[1]);
+            cairo_fill(cr);
+          }
+        }
+      if (f.division == Division::kLozengy)  // the other half-row of lozenges
+        for (int j = 0; j <= rows; ++j)
+          for (int i = 0; i <= n; ++i) {
+            if ((i + j) % 2 != 0) continue;
+            const double x = r.x + i * cell + cell / 2, y = r.y + j * cell * 1.4 + cell * 0.7;
+            polygon(
+                cr,
+                {{x, y - cell * 0.7}, {x + cell / 2, y}, {x, y + cell * 0.7}, {x - cell / 2, y}});
+            set(cr, c[1]);
+            cairo_fill(cr);
+          }
       break;
     }
-    case Pattern::kSash:
-      cairo_move_to(cr, 0.0, 0.02);
-      cairo_line_to(cr, 0.2, 0.02);
-      cairo_line_to(cr, 1.0, 0.82);
-      cairo_line_to(cr, 1.0, 1.02);
-      cairo_close_path(cr);
+    case Division::kPale:
+      ordinary(cr, f, edge, [&](double e) {
+        const double hw = 0.17 * r.w + e;
+        cairo_rectangle(cr, cx - hw, r.y, 2 * hw, r.h);
+      });
       break;
-    case Pattern::kChevron:
-      cairo_move_to(cr, 0, 0.78);
-      cairo_line_to(cr, 0.5, 0.4);
-      cairo_line_to(cr, 1, 0.78);
-      cairo_line_to(cr, 1, 0.94);
-      cairo_line_to(cr, 0.5, 0.56);
-      cairo_line_to(cr, 0, 0.94);
-      cairo_close_path(cr);
+    case Division::kFess:
+      ordinary(cr, f, edge, [&](double e) {
+        const double hh = 0.15 * r.h + e;
+        cairo_rectangle(cr, r.x, cy - hh, r.w, 2 * hh);
+      });
       break;
-    case Pattern::kQuarters:
-      rect(cr, 0.5, 0, 1, 0.5);
-      rect(cr, 0, 0.5, 0.5, 1);
+    case Division::kChevron:
+      ordinary(cr, f, edge, [&](double e) {
+        const double t = 0.12 * s + e;
+        polygon(cr, {{r.x, r.y + 0.85 * r.h - t},
+                     {cx, r.y + 0.38 * r.h - t},
+                     {r.x + r.w, r.y + 0.85 * r.h - t},
+                     {r.x + r.w, r.y + 0.85 * r.h + t},
+                     {cx, r.y + 0.38 * r.h + t},
+                     {r.x, r.y + 0.85 * r.h + t}});
+      });
       break;
-    case Pattern::kCross:
-      rect(cr, 0.43, 0, 0.57, 1);
-      rect(cr, 0, 0.4, 1, 0.54);
-      break;
-    case Pattern::kSaltire:
-      for (double s : {1.0, -1.0}) {
-        cairo_move_to(cr, 0.5 - s * 0.55, -0.05);
-        cairo_line_to(cr, 0.5 - s * 0.41, -0.05);
-        cairo_line_to(cr, 0.5 + s * 0.55, 1.05);
-        cairo_line_to(cr, 0.5 + s * 0.41, 1.05);
-        cairo_close_path(cr);
-      }
-      break;
-    case Pattern::kPale:
-      rect(cr, 0.36, 0, 0.64, 1);
-      break;
-    case Pattern::kPerBend:
-      cairo_move_to(cr, 0, 0);
-      cairo_line_to(cr, 1, 1);
-      cairo_line_to(cr, 0, 1);
-      cairo_close_path(cr);
-      break;
-    case Pattern::kCount:
+    case Division::kBordure:
+      set(cr, c[1]);
+      cairo_paint(cr);  // the clip is the outline
+      shape(0.11);
+      set(cr, c[0]);
+      cairo_fill(cr);
       break;
   }
 }
 
-// Colours of the team that stay readable on `bg`, best first.
-Rgba contrasting(const std::vector<Rgba>& choices, Rgba bg, Rgba fallback) {
-  Rgba best = fallback;
-  float best_d = std::abs(luminance(fallback) - luminance(bg)) + 0.25f * distance(fallback, bg);
-  for (const Rgba& c : choices) {
-    const float d = std::abs(luminance(c) - luminance(bg)) + 0.25f * distance(c, bg);
-    if (d > best_d + 0.05f) best = c, best_d = d;
+// Where a charge of `place` goes, in the field `f` (below the chief when there is one), with
+// the chief's rectangle and the outline's box for the places outside it.
+Rect place_box(Place place, const Rect& f, const std::optional<Rect>& chief, const Rect& outline,
+               Outline o, double above_h) {
+  const double straight = outline_straight_part(o);
+  const bool narrowing = straight < 0.9;  // the base of a shield narrows: keep charges up
+  const double mid = narrowing ? 0.47 : 0.5;
+  switch (place) {
+    case Place::kCentre:
+      return f.part(0.14, mid - 0.34, 0.86, mid + 0.34);
+    case Place::kFull:
+      return f.part(0.08, mid - 0.42, 0.92, mid + 0.4);
+    case Place::kChief:
+      if (chief) return chief->inset(0.3, 0.12);
+      return f.part(0.25, 0.04, 0.75, 0.36);
+    case Place::kBase:
+      return f.part(0.28, 0.6, 0.72, 0.9);
+    case Place::kDexter:
+      return f.part(0.07, 0.22, 0.47, 0.68);
+    case Place::kSinister:
+      return f.part(0.53, 0.22, 0.93, 0.68);
+    case Place::kDexterChief:
+      return f.part(0.08, 0.05, 0.45, 0.4);
+    case Place::kSinisterChief:
+      return f.part(0.55, 0.05, 0.92, 0.4);
+    case Place::kDexterBase:
+      return f.part(0.16, 0.5, 0.47, 0.78);
+    case Place::kSinisterBase:
+      return f.part(0.53, 0.5, 0.84, 0.78);
+    case Place::kAbove:
+      return {0.5 - 0.2, outline.y - above_h - 0.005, 0.4, above_h};
+    case Place::kBelow:
+      return {0.5 - 0.26, outline.y + outline.h + 0.012, 0.52, 0.085};
   }
-  return best;
+  return f;
 }
 
-// Clubs of the same set of colours, in any order, form a group whose designs must differ.
-std::vector<std::array<float, 3>> colour_key(const std::vector<Rgba>& colours) {
-  std::vector<std::array<float, 3>> key;
-  for (const Rgba& c : colours) key.push_back({c.r, c.g, c.b});
-  std::sort(key.begin(), key.end());
-  key.erase(std::unique(key.begin(), key.end()), key.end());
-  return key;
+bool in_row(Place p) {
+  return p == Place::kChief || p == Place::kBase || p == Place::kAbove || p == Place::kBelow;
 }
 
-// Picks the option used least in the group, then least overall, ties broken by the row's order.
-// Options in `taken` are passed over while any other is left.
-template <int N>
-int least_used(const std::array<int, N>& in_group, const std::array<int, N>& overall, Rng& rng,
-               const std::array<bool, N>& taken = {}) {
-  std::array<int, N> order;
-  for (int i = 0; i < N; ++i) order[i] = i;
-  for (int i = N - 1; i > 0; --i) std::swap(order[i], order[rng.below(i + 1)]);
-  int best = order[0];
-  auto rank = [&](int i) { return std::make_tuple(taken[i], in_group[i], overall[i]); };
-  for (int i : order)
-    if (rank(i) < rank(best)) best = i;
-  return best;
+Rgba edge_for(Rgba body) {
+  return luminance(body) > 0.33f ? kInk : kWhite;
+}
+
+void star_at(cairo_t* cr, double cx, double cy, double r, Rgba fill, Rgba edge) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 10; ++i) {
+      const double a = -kPi / 2 + kPi * i / 5, rr = i % 2 ? r * 0.42 : r;
+      const double x = cx + rr * std::cos(a), y = cy + rr * std::sin(a);
+      i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    if (pass == 0) {
+      set(cr, edge);
+      cairo_set_line_width(cr, r * 0.3);
+      cairo_stroke(cr);
+    } else {
+      set(cr, fill);
+      cairo_fill(cr);
+    }
+  }
 }
 
 }  // namespace
 
-CrestInput crest_input(int index, const std::vector<TsvRow>& teams) {
-  CrestInput in;
-  in.index = index;
-  if (index >= 0 && static_cast<size_t>(index) < teams.size() && !teams[index].empty() &&
-      !teams[index][0].empty()) {
-    const TsvRow& row = teams[index];
-    in.short_name = row[0];
-    if (row.size() > 3)
-      for (const auto& name : split(row[3], '|'))
-        if (auto c = colour_by_name(name)) in.colours.push_back(*c);
-    if (row.size() > 4) in.nation = row[4];
-  }
-  if (in.colours.empty()) {
-    in.colours = {rgb8(120, 128, 140), rgb8(38, 70, 120)};  // neutral grey and blue
-  } else if (in.colours.size() == 1) {
-    in.colours.push_back(luminance(in.colours[0]) > 0.6f ? rgb8(20, 28, 48) : rgb8(255, 255, 255));
-  }
-  return in;
+CrestDescription generic_crest() {
+  CrestDescription d;
+  d.name = "";
+  d.outline = Outline::kRound;
+  d.field = {Division::kPlain, 0, {rgb8(120, 128, 140)}};
+  Charge ball;
+  ball.name = "ball";
+  ball.colour = kInk;
+  d.charges.push_back(ball);
+  d.ring = CrestDescription::Ring::kRing;
+  d.ring_colour = rgb8(38, 70, 120);
+  return d;
 }
 
-std::vector<CrestDesign> plan_crests(const std::vector<TsvRow>& teams, int count) {
-  constexpr int kShapes = static_cast<int>(Shape::kCount);
-  constexpr int kPatterns = static_cast<int>(Pattern::kCount);
-  constexpr int kEmblems = static_cast<int>(Emblem::kCount);
-  struct Group {
-    std::array<int, kEmblems> emblems{};
-    std::array<int, kPatterns> patterns{};
-    std::array<int, kShapes> shapes{};
-    std::array<std::array<bool, kPatterns>, kEmblems> pairs{};   // emblem and pattern used
-    std::array<std::array<bool, kShapes>, kPatterns> layouts{};  // pattern and shape used
-  };
-  std::map<std::vector<std::array<float, 3>>, Group> groups;
-  Group overall;
-  std::vector<CrestDesign> out;
+std::vector<std::optional<CrestDescription>> read_descriptions(
+    const std::vector<TsvRow>& teams, const std::vector<TsvRow>& rows, int count,
+    const ChargeLibrary& charges, const std::string& table_name, std::vector<std::string>& errors) {
+  std::vector<std::optional<CrestDescription>> out(count);
+  auto known = [&](const std::string& name) { return charges.has(name); };
   for (int i = 0; i < count; ++i) {
-    CrestDesign d;
-    d.in = crest_input(i, teams);
-    d.generic = d.in.short_name.empty();
-    Rng rng{static_cast<uint64_t>(i) * 0x2545F4914F6CDD1Dull ^ fnv1a(d.in.short_name) ^
-            (fnv1a(d.in.nation) << 1)};
-    if (d.generic) {  // depends on the index only, so a missing row always looks the same
-      d.shape = Shape::kRound;
-      d.emblem = static_cast<Emblem>(i % kEmblems);
-      d.roundel = true;
-      out.push_back(d);
+    const bool has_team =
+        static_cast<size_t>(i) < teams.size() && !teams[i].empty() && !teams[i][0].empty();
+    if (!has_team) continue;
+    if (static_cast<size_t>(i) >= rows.size()) {
+      errors.push_back(
+          describe({i + 1, teams[i][0], "no description row for this club"}, table_name));
       continue;
     }
-    Group& g = groups[colour_key(d.in.colours)];
-    d.emblem = static_cast<Emblem>(least_used<kEmblems>(g.emblems, overall.emblems, rng));
-    d.pattern = static_cast<Pattern>(least_used<kPatterns>(g.patterns, overall.patterns, rng,
-                                                           g.pairs[static_cast<int>(d.emblem)]));
-    g.pairs[static_cast<int>(d.emblem)][static_cast<int>(d.pattern)] = true;
-    // Small crests are told apart by shape and pattern before the emblem: a group repeats
-    // neither pair while it can.
-    d.shape = static_cast<Shape>(
-        least_used<kShapes>(g.shapes, overall.shapes, rng, g.layouts[static_cast<int>(d.pattern)]));
-    g.layouts[static_cast<int>(d.pattern)][static_cast<int>(d.shape)] = true;
-    for (Group* x : {&g, &overall}) {
-      ++x->emblems[static_cast<int>(d.emblem)];
-      ++x->patterns[static_cast<int>(d.pattern)];
-      ++x->shapes[static_cast<int>(d.shape)];
-    }
-    d.stripes = 5 + 2 * rng.below(2);  // 5 or 7
-    if (d.pattern == Pattern::kPinstripes) d.stripes += 4;
-    d.roundel = rng.chance(35);
-    d.chief = (d.in.colours.size() > 2 && d.pattern != Pattern::kSash) || rng.chance(20);
-    d.stars = d.chief && rng.chance(60) ? 1 + rng.below(3) : 0;
-    d.gold_line = rng.chance(40);
-    out.push_back(d);
+    DescriptionError e;
+    out[i] = parse_description(rows[i], teams[i], i + 1, known, e);
+    if (!out[i]) errors.push_back(describe(e, table_name));
   }
   return out;
 }
 
-Surface draw_crest(const CrestDesign& d, int size) {
+Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int size) {
   Surface surface(size, size);
   Context cr(surface);
   cairo_scale(cr, size, size);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
-  const auto& cols = d.in.colours;
-  const Rgba c0 = cols[0], c1 = cols[1];
-  const Rgba c2 = cols.size() > 2 ? cols[2] : c1;
-  Rgba darkest = c0;
-  for (const Rgba& c : cols)
-    if (luminance(c) < luminance(darkest)) darkest = c;
-  // The rim is the darkest colour deepened; a palette of light colours only gets a deep navy
-  // tinted with it, so the crest still has a firm edge.
+  // Room above for stars and a crown-like charge, below for a charge under the outline.
+  bool above = false, below = false;
+  for (const Charge& c : d.charges) {
+    above = above || c.place == Place::kAbove;
+    below = below || c.place == Place::kBelow;
+  }
+  const bool stars_above = d.stars > 0 && d.star_place == StarPlace::kAbove;
+  const double above_h = 0.13, stars_h = 0.095;
+  const double top = 0.04 + (above ? above_h : 0) + (stars_above ? stars_h : 0);
+  const double bottom = 0.965 - (below ? 0.1 : 0);
+  const double aspect = outline_aspect(d.outline);
+  double h = bottom - top, w = h * aspect;
+  if (w > 0.88) w = 0.88, h = w / aspect;
+  const Rect box{0.5 - w / 2, top + (bottom - top - h) / 2, w, h};
+  auto path = [&](const Rect& r) { outline_path(cr, d.outline, r.x, r.y, r.w, r.h); };
+
+  std::vector<Rgba> all = d.field.colours;
+  for (const Field& f : d.chief) all.insert(all.end(), f.colours.begin(), f.colours.end());
+  if (d.ring != CrestDescription::Ring::kNone) all.push_back(d.ring_colour);
+  const Rgba darkest = darkest_of(all);
   const float dark_l = luminance(darkest);
-  const Rgba rim = dark_l < 0.2f    ? darker(darkest, 0.2f)
+  // The rim is the darkest colour deepened; light palettes get a deep navy tinted with it.
+  const Rgba rim = dark_l < 0.2f    ? darker(darkest, 0.25f)
                    : dark_l < 0.45f ? darker(darkest, 0.5f)
                                     : mix(darkest, rgb8(18, 36, 72), 0.75f);
-  const Rgba line = d.gold_line ? kGold : kWhite;
-  const bool round = d.shape == Shape::kRound;
-  const double rim_w = round ? 0.075 : 0.045, line_w = 0.014;
+  const double rim_w = 0.016;
 
-  // Shadow, then the rim as the outline grown outwards.
+  // Shadow, then the rim grown around the outline.
   cairo_save(cr);
   cairo_translate(cr, 0, 0.012);
-  shield_path(cr, d.shape);
+  path(box);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2 * (rim_w + 0.006));
   cairo_stroke(cr);
   cairo_restore(cr);
-  shield_path(cr, d.shape);
+  path(box);
   set(cr, rim);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2 * rim_w);
   cairo_stroke(cr);
 
-  // The field, its pattern and the chief, clipped to the shield.
+  // A ring or border: a band in its colour, the field inside it.
+  Rect inner = box;
+  const bool round = d.outline == Outline::kRound || d.outline == Outline::kOval;
+  if (d.ring != CrestDescription::Ring::kNone) {
+    const double band_w = d.ring == CrestDescription::Ring::kRing ? (round ? 0.14 : 0.085) : 0.04;
+    inner = box.inset(band_w * std::min(w, h) / w, band_w * std::min(w, h) / h);
+    path(box);
+    set(cr, d.ring_colour);
+    cairo_fill(cr);
+    const Rgba edge = d.ring_edge_given                 ? d.ring_edge
+                      : luminance(d.ring_colour) > 0.5f ? rim
+                                                        : kGold;
+    if (d.ring == CrestDescription::Ring::kRing) {
+      cairo_set_line_width(cr, 0.008);
+      set(cr, edge);
+      path(box.inset(0.025 * std::min(w, h) / w, 0.025 * std::min(w, h) / h));
+      cairo_stroke(cr);
+    }
+    path(inner.inset(-0.012 * std::min(w, h) / w, -0.012 * std::min(w, h) / h));
+    set(cr, edge);
+    cairo_fill(cr);
+  }
+
+  // The field, the chief and a soft sheen, clipped to the inner outline.
   cairo_save(cr);
-  shield_path(cr, d.shape);
+  path(inner);
   cairo_clip(cr);
-  set(cr, c0);
-  cairo_paint(cr);
-  pattern_path(cr, d.pattern, d.stripes);
-  set(cr, c1);
-  cairo_fill(cr);
-  if (d.pattern == Pattern::kSash && cols.size() > 2) {
-    cairo_move_to(cr, 0.0, 0.08);
-    cairo_line_to(cr, 0.14, 0.08);
-    cairo_line_to(cr, 1.0, 0.94);
-    cairo_line_to(cr, 1.0, 1.08);
-    cairo_close_path(cr);
-    set(cr, c2);
-    cairo_fill(cr);
+  auto inner_shape = [&](double inset) {
+    path(inner.inset(inset * std::min(inner.w, inner.h) / inner.w,
+                     inset * std::min(inner.w, inner.h) / inner.h));
+  };
+  draw_field(cr, d.field, inner, inner_shape);
+  std::optional<Rect> chief;
+  Rect field = inner;
+  if (!d.chief.empty()) {
+    const double ch = (round ? 0.34 : 0.27) * inner.h;
+    chief = Rect{inner.x, inner.y, inner.w, ch};
+    field = {inner.x, inner.y + ch, inner.w, inner.h - ch};
+    for (size_t k = 0; k < d.chief.size(); ++k) {
+      const double n = static_cast<double>(d.chief.size());
+      const Rect part = chief->part(k / n, 0, (k + 1) / n, 1);
+      cairo_save(cr);
+      cairo_rectangle(cr, part.x, part.y, part.w, part.h);
+      cairo_clip(cr);
+      draw_field(cr, d.chief[k], part, [](double) {});
+      cairo_restore(cr);
+    }
+    fill_rect(cr, {inner.x, inner.y + ch - 0.005, inner.w, 0.01}, rim);
   }
-  const double chief_bottom = 0.3;
-  if (d.chief) {
-    rect(cr, 0, 0, 1, chief_bottom);
-    set(cr, cols.size() > 2 ? c2 : darker(c0, 0.35f));
-    cairo_fill(cr);
-    rect(cr, 0, chief_bottom - 0.008, 1, chief_bottom + 0.008);
-    set(cr, line);
-    cairo_fill(cr);
-    const Rgba chief_col = cols.size() > 2 ? c2 : darker(c0, 0.35f);
-    const Rgba star_col = contrasting({kGold, kWhite}, chief_col, kInk);
-    for (int k = 0; k < d.stars; ++k)
-      star_path(cr, 0.5 + (k - (d.stars - 1) / 2.0) * 0.12, 0.215, 0.045);
-    set(cr, star_col);
-    cairo_fill(cr);
-  }
-  // A soft sheen over the top half.
-  cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0.1, 0, 0.55);
-  cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.16);
+  cairo_pattern_t* sheen = cairo_pattern_create_linear(0, box.y, 0, box.y + box.h * 0.55);
+  cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.14);
   cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 1, 1, 0);
   cairo_set_source(cr, sheen);
   cairo_paint(cr);
   cairo_pattern_destroy(sheen);
   cairo_restore(cr);
 
-  // The inner line along the shield's edge.
-  shield_path(cr, d.shape);
-  set(cr, line);
-  cairo_set_line_width(cr, 2 * line_w);
-  cairo_stroke(cr);
-  if (round) {  // the ring of a round badge carries two small stars
-    for (double x : {0.5 - 0.38 - rim_w / 2 - 0.004, 0.5 + 0.38 + rim_w / 2 + 0.004})
-      star_path(cr, x, 0.5, 0.03);
-    set(cr, line);
-    cairo_fill(cr);
+  // The charges, in the order given (a shield and the charge on it, say).
+  for (const Charge& c : d.charges) {
+    Rect r = place_box(c.place, field, chief, box, d.outline, above_h).scaled(c.scale);
+    ChargeInk ink;
+    ink.body = c.colour;
+    ink.edge = c.edge ? *c.edge : edge_for(c.colour);
+    ink.edge_width = 0.045;
+    for (int k = 0; k < c.count; ++k) {
+      const double n = c.count;
+      const Rect cell =
+          in_row(c.place) ? r.part(k / n, 0, (k + 1) / n, 1) : r.part(0, k / n, 1, (k + 1) / n);
+      charges.draw(cr, c.name, cell.x, cell.y, cell.w, cell.h, ink, c.flip);
+    }
   }
 
-  // The emblem, on a light roundel or straight on the field with a dark outline.
-  double cy = emblem_centre(d.shape);
-  double r = 0.205;
-  if (d.chief) cy = std::max(cy, 0.58), r = 0.18;
-  EmblemInk ink;
-  if (d.roundel) {
-    Rgba lightest = c0;
-    for (const Rgba& c : cols)
-      if (luminance(c) > luminance(lightest)) lightest = c;
-    const Rgba disc = luminance(lightest) > 0.8f ? lightest : kWhite;
-    const double rr = r + 0.04;
-    cairo_arc(cr, 0.5, cy, rr + 0.018, 0, 2 * kPi);
-    set(cr, rim);
-    cairo_fill(cr);
-    cairo_arc(cr, 0.5, cy, rr + 0.006, 0, 2 * kPi);
-    set(cr, line);
-    cairo_fill(cr);
-    cairo_arc(cr, 0.5, cy, rr, 0, 2 * kPi);
-    set(cr, disc);
-    cairo_fill(cr);
-    ink.body = contrasting(cols, disc, kInk);
-    if (std::abs(luminance(ink.body) - luminance(disc)) < 0.3f) ink.body = kInk;
-    ink.outline = disc;
-    ink.detail = disc;
-    ink.outline_width = 0.06;
-    r *= 0.78;
-  } else {
-    // Light ink on the field (white, gold or a light team colour); its outline is the rim.
-    std::vector<Rgba> light{kWhite, kGold};
-    for (const Rgba& c : cols)
-      if (luminance(c) > 0.55f) light.push_back(c);
-    const Rgba field = mix(c0, c1, 0.5f);
-    Rgba body = kWhite;
-    float best = -1;
-    for (const Rgba& c : light) {
-      const float score =
-          std::min(distance(c, c0), distance(c, c1)) + (d.gold_line && c.b < 0.4f ? 0.15f : 0.0f);
-      if (score > best) best = score, body = c;
+  // The stars.
+  if (d.stars > 0) {
+    const Rgba edge = luminance(d.star_colour) > 0.33f ? kInk : kWhite;
+    const int n = d.stars;
+    if (d.star_place == StarPlace::kAbove) {
+      const double r = std::min(0.042, 0.36 / (2.3 * n));
+      const double base_y = box.y - (above ? above_h : 0) - stars_h / 2;
+      for (int k = 0; k < n; ++k) {
+        const double t = n == 1 ? 0 : (k - (n - 1) / 2.0) / ((n - 1) / 2.0);
+        star_at(cr, 0.5 + t * r * 1.15 * (n - 1), base_y + 0.018 * t * t, r, d.star_colour, edge);
+      }
+    } else if (d.star_place == StarPlace::kChief && chief) {
+      const double r = std::min(chief->h * 0.3, chief->w / (2.6 * n));
+      for (int k = 0; k < n; ++k)
+        star_at(cr, chief->x + chief->w * (k + 0.5) / n, chief->y + chief->h / 2, r, d.star_colour,
+                edge);
+    } else {  // on the ring's band, along its top
+      const double rr = (box.w + inner.w) / 4, r = 0.028;
+      for (int k = 0; k < n; ++k) {
+        const double a = -kPi / 2 + (n == 1 ? 0 : (k - (n - 1) / 2.0) * 0.28);
+        star_at(cr, 0.5 + rr * std::cos(a), box.y + box.h / 2 + rr * std::sin(a) * box.h / box.w, r,
+                d.star_colour, edge);
+      }
     }
-    (void)field;
-    ink.body = body;
-    ink.outline = luminance(rim) < 0.35f ? rim : kInk;
-    ink.detail = ink.outline;
   }
-  if (d.emblem == Emblem::kBall) {  // a ball is white with dark patches, whatever the club
-    ink.body = kWhite;
-    ink.detail = kInk;
-    if (d.roundel) ink.outline = kInk, ink.outline_width = 0.05;
-  }
-  cairo_save(cr);
-  cairo_translate(cr, 0.5, cy);
-  cairo_scale(cr, r, r);
-  draw_emblem(cr, d.emblem, ink);
-  cairo_restore(cr);
   return surface;
 }
 

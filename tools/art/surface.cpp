@@ -168,7 +168,27 @@ void box_pass(std::vector<float>& v, std::vector<float>& scratch, int w, int h, 
 
 }  // namespace
 
-void blur(Surface& s, float sigma) {
+namespace {
+
+float to_linear(float v) {
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+float to_srgb(float v) {
+  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+}
+
+// Premultiplied colour planes between sRGB and linear light (alpha stays as it is).
+void convert(Planes& p, float (*f)(float)) {
+  for (size_t i = 0; i < p.c[0].size(); ++i) {
+    const float a = p.c[0][i];
+    if (a <= 0) continue;
+    for (int k = 1; k < 4; ++k) p.c[k][i] = f(std::clamp(p.c[k][i] / a, 0.0f, 1.0f)) * a;
+  }
+}
+
+}  // namespace
+
+void blur(Surface& s, float sigma, bool linear_light) {
   if (sigma <= 0) return;
   // Three box passes whose widths are chosen so their variances add up to sigma squared.
   const double ideal = std::sqrt(12.0 * sigma * sigma / 3 + 1);
@@ -177,6 +197,7 @@ void blur(Surface& s, float sigma) {
   const int m = static_cast<int>(
       std::lround((12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4)));
   Planes& p = to_planes(s);
+  if (linear_light) convert(p, to_linear);
   thread_local std::vector<float> scratch;
   for (int pass = 0; pass < 3; ++pass) {
     const int r = ((pass < m ? wl : wl + 2) - 1) / 2;
@@ -186,30 +207,7 @@ void blur(Surface& s, float sigma) {
       box_pass(c, scratch, p.w, p.h, r, false);
     }
   }
-  from_planes(p, s);
-}
-
-void mosaic(Surface& s, int cell) {
-  if (cell <= 1) return;
-  Planes& p = to_planes(s);
-  // The grid is centred, so the crest's axis of symmetry stays one.
-  const int ox = ((p.w % cell) ? (p.w % cell - cell) / 2 : 0);
-  const int oy = ((p.h % cell) ? (p.h % cell - cell) / 2 : 0);
-  for (int y0 = oy; y0 < p.h; y0 += cell) {
-    for (int x0 = ox; x0 < p.w; x0 += cell) {
-      const int xa = std::max(x0, 0), ya = std::max(y0, 0);
-      const int xb = std::min(x0 + cell, p.w), yb = std::min(y0 + cell, p.h);
-      const float n = static_cast<float>((xb - xa) * (yb - ya));
-      for (auto& c : p.c) {
-        double sum = 0;
-        for (int y = ya; y < yb; ++y)
-          for (int x = xa; x < xb; ++x) sum += c[static_cast<size_t>(y) * p.w + x];
-        const float avg = static_cast<float>(sum) / n;
-        for (int y = ya; y < yb; ++y)
-          for (int x = xa; x < xb; ++x) c[static_cast<size_t>(y) * p.w + x] = avg;
-      }
-    }
-  }
+  if (linear_light) convert(p, to_srgb);
   from_planes(p, s);
 }
 
@@ -239,16 +237,6 @@ Surface downscale(const Surface& src, int factor) {
       o[x] = ((acc[0] + n / 2) / n) << 24 | ((acc[1] + n / 2) / n) << 16 |
              ((acc[2] + n / 2) / n) << 8 | ((acc[3] + n / 2) / n);
     }
-  }
-  return out;
-}
-
-Surface upscale_nearest(const Surface& src, int factor) {
-  Surface out(src.width() * factor, src.height() * factor);
-  for (int y = 0; y < out.height(); ++y) {
-    const uint32_t* r = src.row(y / factor);
-    uint32_t* o = out.row(y);
-    for (int x = 0; x < out.width(); ++x) o[x] = r[x / factor];
   }
   return out;
 }

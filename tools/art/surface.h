@@ -1,5 +1,5 @@
 // An owned Cairo image surface (ARGB32, premultiplied) for the build-time art, with the pixel
-// operations Cairo itself lacks: Gaussian blur, mosaic, box-filter downscaling, and PNG
+// operations Cairo itself lacks: Gaussian blur, box-filter downscaling, and PNG
 // output through libpng. Move-only; one object per thread, separate objects on separate
 // threads (the operations keep their scratch buffers per thread).
 #pragma once
@@ -63,13 +63,10 @@ class Context {
   cairo_t* cr_;
 };
 
-// Gaussian blur of standard deviation `sigma` pixels (three box passes), alpha included.
-void blur(Surface& s, float sigma);
-// Each cell of `cell` x `cell` pixels becomes its average colour (the last cells may be smaller).
-void mosaic(Surface& s, int cell);
+// Gaussian blur of standard deviation `sigma` pixels (three box passes), alpha included; in
+// linear light when asked, so that a blurred edge between two colours keeps its brightness.
+void blur(Surface& s, float sigma, bool linear_light = false);
 // Each output pixel the average of `factor` x `factor` source pixels: alias-free downscaling.
 Surface downscale(const Surface& src, int factor);
-// Each pixel repeated `factor` times in both directions.
-Surface upscale_nearest(const Surface& src, int factor);
 
 }  // namespace tools

@@ -1,11 +1,12 @@
-// crestgen: draws the crest art of all levels from the team table.
-//   crestgen --teams content/teams.tsv [--out DIR] [--rows A-B] [--sheet FILE] [--steps FILE]
+// crestgen: draws the crest art of all levels from the crest descriptions.
+//   crestgen --teams content/teams.tsv --crests content/crests.tsv --charges ICONS.json
+//            [--out DIR] [--rows A-B] [--sheet FILE] [--steps FILE]
 // With --out, writes crests/<folder>/<i>.png (0: the full crest; 3, 2, 1: hard to easy) and
 // the level-grid sprites loghi/<i>.png; --sheet writes a contact sheet of all crests (row-major,
-// 20 to a row), --steps one of the four quality steps of a few clubs (hard on the left).
-// --list prints each level's design (shape, pattern, emblem numbers) instead.
-// Rows missing from the table get a generic crest, so the build never fails on a table that
-// is being edited.
+// 20 to a row), --steps one of the four quality steps of twenty clubs (hard on the left).
+// A level without a team row gets a generic crest; a club whose description is missing or
+// wrong stops the build with one line per wrong row (line and word), so no crest is ever drawn
+// from a guess.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/art/charge_library.h"
 #include "tools/art/crest.h"
 #include "tools/art/quality.h"
 #include "tools/art/surface.h"
@@ -24,14 +26,15 @@ namespace {
 constexpr int kLevels = 400;
 constexpr int kSheetColumns = 20;
 constexpr int kSheetCell = 64;
-// Clubs of the steps sheet (level indices), among them SPAL, AIK and PAOK, whose names are
-// their initials: a crest with letters would spell the answer.
-constexpr int kStepClubs[] = {0, 15, 194, 254, 269, 375};
+// Clubs of the steps sheet (level indices): famous and less known ones, among them SPAL, AIK
+// and PAOK, whose names are their initials (a crest with letters would spell the answer).
+constexpr int kStepClubs[] = {0,  3,  5,   7,   10,  16,  19,  26,  37,  43,
+                              61, 88, 120, 150, 194, 254, 269, 300, 350, 375};
 
 int usage() {
   std::fprintf(stderr,
-               "usage: crestgen --teams FILE [--out DIR] [--rows FIRST-LAST] [--sheet FILE] "
-               "[--steps FILE] [--list]\n");
+               "usage: crestgen --teams FILE --crests FILE --charges FILE [--out DIR] "
+               "[--rows FIRST-LAST] [--sheet FILE] [--steps FILE]\n");
   return 2;
 }
 
@@ -58,24 +61,27 @@ tools::Surface all_crests_sheet(const std::vector<tools::Surface>& thumbs) {
   return sheet;
 }
 
-// Columns: folder 3, 2, 1, 0 at the size the level shows them; a bar under each column grows
+// Columns: folder 3, 2, 1, 0, two clubs to a row of the sheet; a bar under each column grows
 // with the step, so the sheet needs no words.
 tools::Surface steps_sheet(const std::vector<std::vector<tools::Surface>>& steps) {
-  const int cell = 256, pad = 24, bar = 14;
-  const int n = static_cast<int>(steps.size());
-  tools::Surface sheet(4 * (cell + pad) + pad, n * (cell + pad) + pad + bar + pad);
+  const int cell = 160, pad = 16, bar = 12, gap = 48;
+  const int n = static_cast<int>(steps.size()), rows = (n + 1) / 2;
+  const int half = 4 * (cell + pad);
+  tools::Surface sheet(2 * half + gap + pad, rows * (cell + pad) + pad + bar + pad);
   tools::Context cr(sheet);
   cairo_set_source_rgb(cr, 0.95, 0.96, 0.97);
   cairo_paint(cr);
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < 4; ++c)
-      place(cr, steps[r][c], pad + c * (cell + pad), pad + r * (cell + pad), cell);
-  for (int c = 0; c < 4; ++c) {
-    const double x = pad + c * (cell + pad), y = pad + n * (cell + pad);
+      place(cr, steps[r][c], pad + (r % 2) * (half + gap) + c * (cell + pad),
+            pad + (r / 2) * (cell + pad), cell);
+  for (int c = 0; c < 8; ++c) {
+    const double x = pad + (c / 4) * (half + gap) + (c % 4) * (cell + pad),
+                 y = pad + rows * (cell + pad);
     cairo_rectangle(cr, x, y, cell, bar);
     cairo_set_source_rgb(cr, 0.82, 0.84, 0.86);
     cairo_fill(cr);
-    cairo_rectangle(cr, x, y, cell * (c + 1) / 4.0, bar);
+    cairo_rectangle(cr, x, y, cell * (c % 4 + 1) / 4.0, bar);
     cairo_set_source_rgb(cr, 0.13, 0.47, 0.32);
     cairo_fill(cr);
   }
@@ -85,22 +91,23 @@ tools::Surface steps_sheet(const std::vector<std::vector<tools::Surface>>& steps
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string teams_path, out_dir, sheet, steps;
-  bool list = false;
+  std::string teams_path, crests_path, charges_path, out_dir, sheet, steps;
   int first = 0, last = kLevels - 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool has_value = i + 1 < argc;
     if (a == "--teams" && has_value) {
       teams_path = argv[++i];
+    } else if (a == "--crests" && has_value) {
+      crests_path = argv[++i];
+    } else if (a == "--charges" && has_value) {
+      charges_path = argv[++i];
     } else if (a == "--out" && has_value) {
       out_dir = argv[++i];
     } else if (a == "--sheet" && has_value) {
       sheet = argv[++i];
     } else if (a == "--steps" && has_value) {
       steps = argv[++i];
-    } else if (a == "--list") {
-      list = true;
     } else if (a == "--rows" && has_value) {
       if (std::sscanf(argv[++i], "%d-%d", &first, &last) != 2) return usage();
       first = std::max(first, 0);
@@ -109,21 +116,33 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (teams_path.empty() || (out_dir.empty() && sheet.empty() && steps.empty() && !list))
+  if (teams_path.empty() || crests_path.empty() || charges_path.empty() ||
+      (out_dir.empty() && sheet.empty() && steps.empty()))
     return usage();
+  const tools::ChargeLibrary charges(charges_path);
+  if (!charges.ok()) {
+    std::fprintf(stderr, "crestgen: %s (scripts/setup installs the icon set)\n",
+                 charges.error().c_str());
+    return 1;
+  }
   const bool write_files = !out_dir.empty();
   const auto teams = tools::read_tsv(teams_path);
   if (teams.size() < static_cast<size_t>(kLevels))
     std::fprintf(stderr, "crestgen: %s has %zu rows; the rest get a generic crest\n",
                  teams_path.c_str(), teams.size());
-  const auto designs = tools::plan_crests(teams, kLevels);
-  if (list) {
-    for (const auto& d : designs)
-      std::printf("%d\tshape %d\tpattern %d\temblem %d\troundel %d\t%s\n", d.in.index,
-                  static_cast<int>(d.shape), static_cast<int>(d.pattern),
-                  static_cast<int>(d.emblem), d.roundel ? 1 : 0, d.in.short_name.c_str());
-    return 0;
+  std::vector<std::string> errors;
+  const auto descriptions =
+      tools::read_descriptions(teams, tools::read_tsv(crests_path), kLevels, charges,
+                               std::filesystem::path(crests_path).filename().string(), errors);
+  if (!errors.empty()) {
+    for (const auto& e : errors) std::fprintf(stderr, "crestgen: %s\n", e.c_str());
+    return 1;
   }
+  const tools::CrestDescription generic = tools::generic_crest();
+  auto draw = [&](int i) {
+    return tools::draw_crest(descriptions[i] ? *descriptions[i] : generic, charges,
+                             tools::kFullSize);
+  };
 
   namespace fs = std::filesystem;
   const fs::path out(out_dir);
@@ -140,7 +159,7 @@ int main(int argc, char** argv) {
   std::atomic<bool> failed{false};
   auto work = [&] {
     for (int i = next++; i <= last; i = next++) {
-      tools::Surface full = tools::draw_crest(designs[i], tools::kFullSize);
+      tools::Surface full = draw(i);
       tools::Surface thumb = tools::thumbnail(full);
       if (write_files) {
         const std::string name = std::to_string(i) + ".png";
@@ -171,7 +190,7 @@ int main(int argc, char** argv) {
   if (!steps.empty()) {
     std::vector<std::vector<tools::Surface>> rows;
     for (int i : kStepClubs) {
-      tools::Surface full = tools::draw_crest(designs[i], tools::kFullSize);
+      tools::Surface full = draw(i);
       const tools::Surface base = tools::step_base(full);
       std::vector<tools::Surface> row;
       for (int f = 3; f >= 1; --f) row.push_back(tools::quality_step(base, f));

@@ -1,0 +1,302 @@
+#include "tools/art/charge_library.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+namespace tools {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void set(cairo_t* cr, Rgba c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+std::string hex(Rgba c) {
+  char buf[8];
+  auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", b(c.r), b(c.g), b(c.b));
+  return buf;
+}
+
+// Own charges, in a box from -1 to 1 (y down) and with their width-to-height ratio.
+struct Own {
+  const char* name;
+  double aspect;
+};
+constexpr Own kOwn[] = {
+    {"ball", 1.0},    {"star", 1.0},     {"disc", 1.0},
+    {"annulet", 1.0}, {"crescent", 1.0}, {"inescutcheon", 0.84},
+    {"band", 4.0},    {"cross", 1.0},    {"saltire-cross", 1.0},
+};
+
+const Own* own(const std::string& name) {
+  for (const Own& o : kOwn)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+void regular(cairo_t* cr, double cx, double cy, double r, int n, double a0) {
+  for (int i = 0; i < n; ++i) {
+    const double a = a0 + 2 * kPi * i / n;
+    if (i == 0)
+      cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    else
+      cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  cairo_close_path(cr);
+}
+
+void star_path(cairo_t* cr) {
+  for (int i = 0; i < 10; ++i) {
+    const double a = -kPi / 2 + kPi * i / 5, r = i % 2 ? 0.42 : 1.0;
+    const double x = r * std::cos(a), y = 0.1 + r * std::sin(a);
+    i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+}
+
+// The body's path of an own charge (the ball's white disc; its patches come apart).
+void own_path(cairo_t* cr, const std::string& name, double aspect) {
+  cairo_new_path(cr);
+  if (name == "ball" || name == "disc") {
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  } else if (name == "star") {
+    star_path(cr);
+  } else if (name == "annulet") {
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0, 0, 0.68, 2 * kPi, 0);
+  } else if (name == "crescent") {
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0.32, -0.12, 0.8, 2 * kPi, 0);
+  } else if (name == "inescutcheon") {
+    const double w = aspect;
+    cairo_move_to(cr, -w, -1);
+    cairo_line_to(cr, w, -1);
+    cairo_line_to(cr, w, -0.1);
+    cairo_curve_to(cr, w, 0.45, 0.45 * w, 0.8, 0, 1);
+    cairo_curve_to(cr, -0.45 * w, 0.8, -w, 0.45, -w, -0.1);
+    cairo_close_path(cr);
+  } else if (name == "band") {
+    cairo_rectangle(cr, -aspect, -1, 2 * aspect, 2);
+  } else if (name == "cross") {
+    cairo_rectangle(cr, -0.3, -1, 0.6, 2);
+    cairo_rectangle(cr, -1, -0.3, 2, 0.6);
+  } else if (name == "saltire-cross") {
+    for (double s : {1.0, -1.0}) {
+      cairo_move_to(cr, -0.78 * s, -1);
+      cairo_line_to(cr, -1 * s, -0.78);
+      cairo_line_to(cr, 0.78 * s, 1);
+      cairo_line_to(cr, 1 * s, 0.78);
+      cairo_close_path(cr);
+    }
+  }
+}
+
+void draw_own(cairo_t* cr, const Own& o, double x, double y, double w, double h,
+              const ChargeInk& ink) {
+  // The largest box of the charge's proportions inside the given one.
+  const double bw = std::min(w, h * o.aspect), bh = bw / o.aspect;
+  cairo_save(cr);
+  cairo_translate(cr, x + w / 2, y + h / 2);
+  cairo_scale(cr, bw / (2 * o.aspect), bh / 2);
+  const double edge = 2 * ink.edge_width * 2 * std::min(o.aspect, 1.0);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  if (std::string(o.name) == "annulet" || std::string(o.name) == "crescent")
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  own_path(cr, o.name, o.aspect);
+  set(cr, ink.edge);
+  cairo_set_line_width(cr, edge);
+  cairo_stroke_preserve(cr);
+  cairo_fill(cr);
+  own_path(cr, o.name, o.aspect);
+  const bool ball = std::string(o.name) == "ball";
+  set(cr, ball ? rgb8(250, 250, 250) : ink.body);
+  cairo_fill(cr);
+  if (ball) {
+    // A ball is white with patches: in the charge's colour, or in its edge colour when the
+    // charge is white itself (a "white ball").
+    const Rgba patches = luminance(ink.body) > 0.75f ? ink.edge : ink.body;
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_clip(cr);
+    regular(cr, 0, 0, 0.32, 5, -kPi / 2);
+    for (int k = 0; k < 5; ++k) {
+      const double a = -kPi / 2 + 2 * kPi * k / 5;
+      regular(cr, 0.95 * std::cos(a), 0.95 * std::sin(a), 0.34, 5, a + kPi);
+    }
+    set(cr, patches);
+    cairo_fill(cr);
+    for (int k = 0; k < 5; ++k) {
+      const double a = -kPi / 2 + 2 * kPi * k / 5;
+      cairo_move_to(cr, 0.3 * std::cos(a), 0.3 * std::sin(a));
+      cairo_line_to(cr, 0.66 * std::cos(a), 0.66 * std::sin(a));
+    }
+    cairo_set_line_width(cr, 0.07);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+// A body made of path elements only (in groups at most): text, images, links or styles could
+// bring letters or outside files into a crest.
+bool paths_only(const std::string& body) {
+  for (size_t lt = body.find('<'); lt != std::string::npos; lt = body.find('<', lt + 1)) {
+    size_t name = lt + 1;
+    if (name < body.size() && body[name] == '/') ++name;
+    size_t end = name;
+    while (end < body.size() && std::isalpha(static_cast<unsigned char>(body[end]))) ++end;
+    const std::string tag = body.substr(name, end - name);
+    if (tag != "path" && tag != "g") return false;
+  }
+  return true;
+}
+
+RsvgHandle* handle_for(const std::string& svg) {
+  GError* err = nullptr;
+  RsvgHandle* h =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+  if (err) g_error_free(err);
+  return h;
+}
+
+}  // namespace
+
+const std::vector<std::string>& own_charge_names() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> v;
+    for (const Own& o : kOwn) v.push_back(o.name);
+    return v;
+  }();
+  return kNames;
+}
+
+ChargeLibrary::ChargeLibrary(const std::string& icons_json) {
+  std::ifstream in(icons_json, std::ios::binary);
+  if (!in) {
+    error_ = "cannot read " + icons_json;
+    return;
+  }
+  const auto doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("icons") || !doc["icons"].is_object()) {
+    error_ = icons_json + " is not an Iconify icon set";
+    return;
+  }
+  if (doc.contains("width") && doc["width"].is_number()) icon_size_ = doc["width"].get<double>();
+  for (const auto& [name, icon] : doc["icons"].items())
+    if (icon.is_object() && icon.contains("body") && icon["body"].is_string() &&
+        paths_only(icon["body"].get<std::string>()))
+      bodies_[name] = icon["body"].get<std::string>();
+  if (doc.contains("aliases") && doc["aliases"].is_object())
+    for (const auto& [name, alias] : doc["aliases"].items())
+      if (alias.is_object() && alias.contains("parent") && alias["parent"].is_string()) {
+        const auto it = bodies_.find(alias["parent"].get<std::string>());
+        if (it != bodies_.end() && !alias.contains("hFlip") && !alias.contains("rotate"))
+          bodies_[name] = it->second;
+      }
+  if (bodies_.empty()) error_ = icons_json + " holds no icons";
+}
+
+ChargeLibrary::~ChargeLibrary() = default;
+
+bool ChargeLibrary::has(const std::string& name) const {
+  return own(name) != nullptr || bodies_.count(name) != 0;
+}
+
+ChargeLibrary::Box ChargeLibrary::ink_box(const std::string& name) const {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = boxes_.find(name); it != boxes_.end()) return it->second;
+  }
+  // The ink is measured on a raster of the silhouette: librsvg's own ink rectangle counts
+  // control points of curves, which overstates round shapes.
+  constexpr int kRaster = 256;
+  Box box{0, 0, icon_size_, icon_size_};
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, kRaster, kRaster);
+  cairo_t* cr = cairo_create(s);
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                          std::to_string(icon_size_) + " " + std::to_string(icon_size_) +
+                          "\" color=\"#000\">" + bodies_.at(name) + "</svg>";
+  if (RsvgHandle* h = handle_for(svg)) {
+    RsvgRectangle vp{0, 0, kRaster, kRaster};
+    rsvg_handle_render_document(h, cr, &vp, nullptr);
+    g_object_unref(h);
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int x0 = kRaster, y0 = kRaster, x1 = -1, y1 = -1;
+    for (int y = 0; y < kRaster; ++y)
+      for (int x = 0; x < kRaster; ++x)
+        if (px[y * stride + x] > 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    if (x1 >= x0) {
+      const double k = icon_size_ / kRaster;
+      box = {x0 * k, y0 * k, (x1 + 1 - x0) * k, (y1 + 1 - y0) * k};
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  std::lock_guard lock(mutex_);
+  boxes_[name] = box;
+  return box;
+}
+
+void ChargeLibrary::draw_icon(cairo_t* cr, const std::string& name, double x, double y, double w,
+                              double h, const ChargeInk& ink, bool flip) const {
+  const Box b = ink_box(name);
+  const double k = std::min(w / b.w, h / b.h);  // icon units to user units
+  // The icon's whole viewport in user space, placed so that its ink is centred in the box.
+  const double size = icon_size_ * k;
+  const double ox = x + w / 2 - (b.x + b.w / 2) * k, oy = y + h / 2 - (b.y + b.h / 2) * k;
+  const double edge_units = ink.edge_width * std::min(b.w, b.h) * 2;  // stroke straddles
+  const std::string& body = bodies_.at(name);
+  const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                           std::to_string(icon_size_) + " " + std::to_string(icon_size_) + "\">";
+  const std::string edge_svg = head + "<g color=\"" + hex(ink.edge) + "\" stroke=\"" +
+                               hex(ink.edge) + "\" stroke-width=\"" + std::to_string(edge_units) +
+                               "\" stroke-linejoin=\"round\">" + body + "</g></svg>";
+  const std::string body_svg = head + "<g color=\"" + hex(ink.body) + "\">" + body + "</g></svg>";
+  cairo_save(cr);
+  if (flip) {
+    cairo_translate(cr, 2 * (x + w / 2), 0);
+    cairo_scale(cr, -1, 1);
+  }
+  RsvgRectangle vp{ox, oy, size, size};
+  for (const std::string* svg : {&edge_svg, &body_svg}) {
+    if (RsvgHandle* h = handle_for(*svg)) {
+      rsvg_handle_render_document(h, cr, &vp, nullptr);
+      g_object_unref(h);
+    }
+  }
+  cairo_restore(cr);
+}
+
+void ChargeLibrary::draw(cairo_t* cr, const std::string& name, double x, double y, double w,
+                         double h, const ChargeInk& ink, bool flip) const {
+  if (const Own* o = own(name)) {
+    cairo_save(cr);
+    if (flip) {
+      cairo_translate(cr, 2 * (x + w / 2), 0);
+      cairo_scale(cr, -1, 1);
+    }
+    draw_own(cr, *o, x, y, w, h, ink);
+    cairo_restore(cr);
+  } else if (bodies_.count(name)) {
+    draw_icon(cr, name, x, y, w, h, ink, flip);
+  }
+}
+
+}  // namespace tools
