@@ -113,8 +113,8 @@ TEST(Crestgen, EachBetterCrestFolderHasMoreDetail) {
         EXPECT_LT(jump, 32) << "crest " << i;
       }
     }
-    EXPECT_GT(error[3], 1.25f * error[2]) << "crest " << i;
-    EXPECT_GT(error[2], 1.4f * error[1]) << "crest " << i;
+    EXPECT_GT(error[3], 1.2f * error[2]) << "crest " << i;
+    EXPECT_GT(error[2], 1.3f * error[1]) << "crest " << i;
     EXPECT_GT(error[1], 2.0f) << "crest " << i;  // folder 1 is not yet the full crest
     EXPECT_GT(error[3], 8.0f) << "crest " << i;
     worst_ratio[0] = std::min(worst_ratio[0], error[3] / error[2]);

@@ -39,6 +39,43 @@ constexpr Own kOwn[] = {
     {"band", 4.0},    {"cross", 1.0},    {"saltire-cross", 1.0},
 };
 
+// Silhouettes of our own where the icon set has none that fits, in its 512-unit box and its
+// form (paths filled with the current colour): a heraldic lion rampant, facing the viewer's
+// left as a lion on a shield does, and a lattice tower on four splayed legs.
+struct OwnSilhouette {
+  const char* name;
+  const char* body;
+};
+constexpr OwnSilhouette kOwnSilhouettes[] = {
+    {"eiffel-tower",
+     "<path fill=\"currentColor\" d=\"M250 16 H262 V64 H250 Z\"/><path fill=\"currentColor\" "
+     "d=\"M240 64 H272 L290 196 H222 Z\"/><path fill=\"currentColor\" d=\"M206 196 H306 V214 H206 "
+     "Z\"/><path fill=\"currentColor\" d=\"M224 214 H288 L330 326 H182 Z\"/><path "
+     "fill=\"currentColor\" d=\"M164 326 H348 V346 H164 Z\"/><path fill=\"currentColor\" d=\"M176 "
+     "346 H240 C226 372 206 396 186 416 L150 496 H90 C124 440 150 390 176 346 Z\"/><path "
+     "fill=\"currentColor\" d=\"M272 346 H336 C362 390 388 440 422 496 H362 L326 416 C306 396 286 "
+     "372 272 346 Z\"/><path fill=\"currentColor\" d=\"M196 404 C226 380 286 380 316 404 L322 420 "
+     "C290 398 222 398 190 420 Z\"/>"},
+    {"lion-rampant",
+     "<path fill=\"currentColor\" d=\"M196 28 L218 54 L242 32 L250 64 L282 54 L276 88 L308 92 L290 "
+     "118 L318 136 L288 150 L304 178 L270 180 L274 212 L244 198 L232 228 L212 204 L190 226 L182 "
+     "196 L154 206 L158 176 L130 166 L146 142 L124 120 L152 112 L146 82 L176 86 Z\"/><path "
+     "fill=\"currentColor\" d=\"M196 68 C170 68 148 82 138 104 L104 110 C92 112 90 126 102 130 "
+     "L122 136 L112 150 C108 160 118 168 128 162 L150 152 C168 168 196 170 216 158 Z\"/><path "
+     "fill=\"currentColor\" d=\"M226 146 C270 156 292 196 290 240 C288 266 300 290 318 310 C348 "
+     "344 346 392 310 410 C278 424 240 408 228 376 C216 344 222 312 212 286 C198 250 170 222 176 "
+     "184 C180 160 200 146 226 146 Z\"/><path fill=\"currentColor\" d=\"M214 186 C184 176 152 156 "
+     "132 130 L112 104 L96 112 L100 94 L84 90 L98 78 L116 80 L132 90 C154 114 184 134 222 146 "
+     "Z\"/><path fill=\"currentColor\" d=\"M222 238 C190 240 156 236 128 228 L104 226 L96 240 L88 "
+     "224 L72 222 L86 208 L104 208 L130 210 C160 216 190 214 220 210 Z\"/><path "
+     "fill=\"currentColor\" d=\"M248 366 C224 374 188 378 158 374 L132 372 L126 386 L118 370 L102 "
+     "368 L116 354 L132 354 L160 354 C190 356 216 350 240 336 Z\"/><path fill=\"currentColor\" "
+     "d=\"M306 404 C308 432 302 454 288 474 L308 480 L284 488 L258 486 L240 490 C236 480 244 472 "
+     "256 470 L262 466 C272 444 274 420 270 400 Z\"/><path fill=\"currentColor\" d=\"M326 330 C362 "
+     "320 380 292 370 258 C360 226 364 194 390 176 L386 154 L406 168 L414 144 L424 170 L446 164 "
+     "L430 186 C406 200 398 224 406 254 C420 302 396 346 332 358 Z\"/>"},
+};
+
 const Own* own(const std::string& name) {
   for (const Own& o : kOwn)
     if (name == o.name) return &o;
@@ -89,7 +126,16 @@ void own_path(cairo_t* cr, const std::string& name, double aspect) {
     cairo_curve_to(cr, -0.45 * w, 0.8, -w, 0.45, -w, -0.1);
     cairo_close_path(cr);
   } else if (name == "band") {
-    cairo_rectangle(cr, -aspect, -1, 2 * aspect, 2);
+    // A scroll where the real crest carries a name: bowed a little, its ends notched, so it
+    // reads as a ribbon rather than a sign.
+    const double w = aspect, bow = 0.5, notch = 0.55;
+    cairo_move_to(cr, -w, -1 + bow);
+    cairo_curve_to(cr, -w / 3, -1 - bow / 2, w / 3, -1 - bow / 2, w, -1 + bow);
+    cairo_line_to(cr, w - notch, bow / 2);
+    cairo_line_to(cr, w, 1 + bow);
+    cairo_curve_to(cr, w / 3, 1 - bow / 2, -w / 3, 1 - bow / 2, -w, 1 + bow);
+    cairo_line_to(cr, -w + notch, bow / 2);
+    cairo_close_path(cr);
   } else if (name == "cross") {
     cairo_rectangle(cr, -0.3, -1, 0.6, 2);
     cairo_rectangle(cr, -1, -0.3, 2, 0.6);
@@ -177,6 +223,7 @@ const std::vector<std::string>& own_charge_names() {
   static const std::vector<std::string> kNames = [] {
     std::vector<std::string> v;
     for (const Own& o : kOwn) v.push_back(o.name);
+    for (const OwnSilhouette& o : kOwnSilhouettes) v.push_back(o.name);
     return v;
   }();
   return kNames;
@@ -206,6 +253,7 @@ ChargeLibrary::ChargeLibrary(const std::string& icons_json) {
           bodies_[name] = it->second;
       }
   if (bodies_.empty()) error_ = icons_json + " holds no icons";
+  for (const OwnSilhouette& o : kOwnSilhouettes) bodies_[o.name] = o.body;
 }
 
 ChargeLibrary::~ChargeLibrary() = default;

@@ -212,7 +212,7 @@ Rect place_box(Place place, const Rect& f, const std::optional<Rect>& chief, con
     case Place::kFull:
       return f.part(0.08, mid - 0.42, 0.92, mid + 0.4);
     case Place::kChief:
-      if (chief) return chief->inset(0.3, 0.12);
+      if (chief) return chief->inset(0.22, 0.08);
       return f.part(0.25, 0.04, 0.75, 0.36);
     case Place::kBase:
       return f.part(0.28, 0.6, 0.72, 0.9);
@@ -229,7 +229,7 @@ Rect place_box(Place place, const Rect& f, const std::optional<Rect>& chief, con
     case Place::kSinisterBase:
       return f.part(0.53, 0.5, 0.84, 0.78);
     case Place::kAbove:
-      return {0.5 - 0.2, outline.y - above_h - 0.005, 0.4, above_h};
+      return {0.5 - 0.25, outline.y - above_h - 0.005, 0.5, above_h};
     case Place::kBelow:
       return {0.5 - 0.26, outline.y + outline.h + 0.012, 0.52, 0.085};
   }
@@ -313,7 +313,7 @@ Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int 
     below = below || c.place == Place::kBelow;
   }
   const bool stars_above = d.stars > 0 && d.star_place == StarPlace::kAbove;
-  const double above_h = 0.13, stars_h = 0.095;
+  const double above_h = 0.19, stars_h = 0.11;
   const double top = 0.04 + (above ? above_h : 0) + (stars_above ? stars_h : 0);
   const double bottom = 0.965 - (below ? 0.1 : 0);
   const double aspect = outline_aspect(d.outline);
@@ -323,6 +323,8 @@ Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int 
   auto path = [&](const Rect& r) { outline_path(cr, d.outline, r.x, r.y, r.w, r.h); };
 
   std::vector<Rgba> all = d.field.colours;
+  if (d.field_right)
+    all.insert(all.end(), d.field_right->colours.begin(), d.field_right->colours.end());
   for (const Field& f : d.chief) all.insert(all.end(), f.colours.begin(), f.colours.end());
   if (d.ring != CrestDescription::Ring::kNone) all.push_back(d.ring_colour);
   const Rgba darkest = darkest_of(all);
@@ -379,7 +381,18 @@ Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int 
     path(inner.inset(inset * std::min(inner.w, inner.h) / inner.w,
                      inset * std::min(inner.w, inner.h) / inner.h));
   };
-  draw_field(cr, d.field, inner, inner_shape);
+  if (d.field_right) {
+    for (int k = 0; k < 2; ++k) {
+      const Rect half = inner.part(0.5 * k, 0, 0.5 * (k + 1), 1);
+      cairo_save(cr);
+      cairo_rectangle(cr, half.x, half.y, half.w, half.h);
+      cairo_clip(cr);
+      draw_field(cr, k == 0 ? d.field : *d.field_right, half, [](double) {});
+      cairo_restore(cr);
+    }
+  } else {
+    draw_field(cr, d.field, inner, inner_shape);
+  }
   std::optional<Rect> chief;
   Rect field = inner;
   if (!d.chief.empty()) {
@@ -425,7 +438,7 @@ Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int 
     const Rgba edge = luminance(d.star_colour) > 0.33f ? kInk : kWhite;
     const int n = d.stars;
     if (d.star_place == StarPlace::kAbove) {
-      const double r = std::min(0.042, 0.36 / (2.3 * n));
+      const double r = std::min(0.058, 0.46 / (2.3 * n));
       const double base_y = box.y - (above ? above_h : 0) - stars_h / 2;
       for (int k = 0; k < n; ++k) {
         const double t = n == 1 ? 0 : (k - (n - 1) / 2.0) / ((n - 1) / 2.0);

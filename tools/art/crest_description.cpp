@@ -332,7 +332,19 @@ std::optional<CrestDescription> parse_description(
     return std::nullopt;
   }
   d.outline = *outline;
-  if (!r.field(row[2], row[3], d.field) || !r.chief(row[4], d.chief)) return std::nullopt;
+  const auto divisions = parts(row[2], '|'), tinctures = parts(row[3], '|');
+  if (divisions.size() > 2) {
+    r.fail(row[2], "a field has at most two halves");
+    return std::nullopt;
+  }
+  if (tinctures.size() != divisions.size()) {
+    r.fail(row[3], "one list of colours for each half of the field");
+    return std::nullopt;
+  }
+  if (!r.field(divisions[0], tinctures[0], d.field)) return std::nullopt;
+  if (divisions.size() == 2 && !r.field(divisions[1], tinctures[1], d.field_right.emplace()))
+    return std::nullopt;
+  if (!r.chief(row[4], d.chief)) return std::nullopt;
   if (row[5] != "-") {
     for (const auto& text : parts(row[5], ';')) {
       Charge c;

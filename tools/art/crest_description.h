@@ -10,7 +10,8 @@
 //   field      plain halves per-fess per-bend per-bend-sinister quarters stripes-N hoops-N sash
 //              sash-sinister cross saltire chequy lozengy pale fess chevron bordure
 //   tinctures  1-3 colour words, ground first (stripes, hoops, chequy and lozengy cycle
-//              through them; an ordinary is the second on the first, a third edges it)
+//              through them; an ordinary is the second on the first, a third edges it);
+//              a field of two halves side by side is LEFT|RIGHT in both columns
 //   chief      "-", a colour word, PATTERN:COLOURS, or LEFT|RIGHT of two such halves
 //   charges    "-" or ";"-separated [N*]CHARGE@PLACE:COLOUR[/OUTLINE][+small|+large|+flip]
 //              CHARGE is a silhouette of the charge library or one drawn here
@@ -108,7 +109,8 @@ struct CrestDescription {
   std::string name;
   Outline outline = Outline::kHeater;
   Field field;
-  std::vector<Field> chief;  // empty: none; one: a band; two: its left and right halves
+  std::optional<Field> field_right;  // a field of two halves: `field` is then the left one
+  std::vector<Field> chief;          // empty: none; one: a band; two: its left and right halves
   std::vector<Charge> charges;
   int stars = 0;
   Rgba star_colour;

@@ -14,7 +14,7 @@ constexpr int kThumbSize = 128;  // "loghi/<i>": the level grid shows crests at 
 
 // The blur of folders 1, 2, 3 as a Gaussian sigma in pixels at kStepSize (index 0 unused:
 // folder 0 is the full crest itself).
-constexpr float kStepBlur[4] = {0, 3.6f, 7.5f, 15.0f};
+constexpr float kStepBlur[4] = {0, 3.4f, 7.2f, 16.0f};
 
 // The full crest at kStepSize, the common start of the three folders.
 Surface step_base(const Surface& full);
