@@ -42,6 +42,13 @@ TEST(CrestTable, EveryClubHasAValidDescription) {
   std::vector<std::string> errors;
   const auto d = tools::read_descriptions(teams, rows, kLevels, library(), "crests.tsv", errors);
   for (const auto& e : errors) ADD_FAILURE() << e;
+  // Past the key, a row is words of the closed lists and their punctuation only: lower-case
+  // letters, counts and signs, never a name, a capital or a character outside ASCII.
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t f = 1; f < rows[i].size(); ++f)
+      EXPECT_EQ(rows[i][f].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-,:;@*+/|"),
+                std::string::npos)
+          << "line " << i + 1 << " field " << f + 1 << ": " << rows[i][f];
   for (int i = 0; i < kLevels && errors.empty(); ++i) {
     ASSERT_TRUE(d[i].has_value()) << "level " << i;
     EXPECT_EQ(d[i]->name, teams[i][0]);

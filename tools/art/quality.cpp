@@ -8,7 +8,10 @@ Surface step_base(const Surface& full) {
 
 Surface quality_step(const Surface& base, int folder) {
   Surface work = base.copy();
-  blur(work, kStepBlur[folder], true);
+  if (folder == 3)  // the outline and the colours only: the field's division must not show
+    wash(work, kStepBlur[3], kStep3Shape);
+  else
+    blur(work, kStepBlur[folder], true);
   return work;
 }
 

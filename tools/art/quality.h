@@ -1,7 +1,8 @@
 // The crest in the image server's quality folders and as the level-grid thumbnail. Folder 0 is
 // the crisp full crest; folders 3, 2, 1 (hard to easy, the order the better-crest help walks)
-// are the crest under a Gaussian blur in linear light: 3 leaves its colours and outline, 2 adds
-// the field's division and the main charge's shape, 1 is soft but recognisable.
+// are the crest under a Gaussian blur in linear light: 3 leaves its outline and a wash of its
+// colours, 2 adds the field's division and the main charge's shape, 1 is soft but
+// recognisable.
 #pragma once
 
 #include "tools/art/surface.h"
@@ -14,7 +15,9 @@ constexpr int kThumbSize = 128;  // "loghi/<i>": the level grid shows crests at 
 
 // The blur of folders 1, 2, 3 as a Gaussian sigma in pixels at kStepSize (index 0 unused:
 // folder 0 is the full crest itself).
-constexpr float kStepBlur[4] = {0, 3.4f, 7.2f, 16.0f};
+constexpr float kStepBlur[4] = {0, 3.4f, 7.2f, 26.0f};
+// Folder 3 washes the colours with its sigma under an outline blurred only this much.
+constexpr float kStep3Shape = 5.0f;
 
 // The full crest at kStepSize, the common start of the three folders.
 Surface step_base(const Surface& full);

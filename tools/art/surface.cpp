@@ -186,28 +186,49 @@ void convert(Planes& p, float (*f)(float)) {
   }
 }
 
-}  // namespace
-
-void blur(Surface& s, float sigma, bool linear_light) {
+// A Gaussian of standard deviation `sigma` over one plane: three box passes whose widths are
+// chosen so that their variances add up to sigma squared.
+void gaussian(std::vector<float>& v, int w, int h, float sigma) {
   if (sigma <= 0) return;
-  // Three box passes whose widths are chosen so their variances add up to sigma squared.
   const double ideal = std::sqrt(12.0 * sigma * sigma / 3 + 1);
   int wl = static_cast<int>(std::floor(ideal));
   if (wl % 2 == 0) --wl;
   const int m = static_cast<int>(
       std::lround((12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4)));
-  Planes& p = to_planes(s);
-  if (linear_light) convert(p, to_linear);
   thread_local std::vector<float> scratch;
   for (int pass = 0; pass < 3; ++pass) {
     const int r = ((pass < m ? wl : wl + 2) - 1) / 2;
     if (r < 1) continue;
-    for (auto& c : p.c) {
-      box_pass(c, scratch, p.w, p.h, r, true);
-      box_pass(c, scratch, p.w, p.h, r, false);
-    }
+    box_pass(v, scratch, w, h, r, true);
+    box_pass(v, scratch, w, h, r, false);
   }
+}
+
+}  // namespace
+
+void blur(Surface& s, float sigma, bool linear_light) {
+  if (sigma <= 0) return;
+  Planes& p = to_planes(s);
+  if (linear_light) convert(p, to_linear);
+  for (auto& c : p.c) gaussian(c, p.w, p.h, sigma);
   if (linear_light) convert(p, to_srgb);
+  from_planes(p, s);
+}
+
+void wash(Surface& s, float colour_sigma, float shape_sigma) {
+  Planes& p = to_planes(s);
+  convert(p, to_linear);
+  thread_local std::vector<float> shape;
+  shape = p.c[0];
+  gaussian(shape, p.w, p.h, shape_sigma);
+  for (auto& c : p.c) gaussian(c, p.w, p.h, colour_sigma);
+  // The washed colour, unpremultiplied, under the lightly blurred shape.
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const float a = p.c[0][i], k = a > 1e-3f ? shape[i] / a : 0.0f;
+    for (int c = 1; c < 4; ++c) p.c[c][i] = std::min(p.c[c][i] * k, shape[i]);
+    p.c[0][i] = shape[i];
+  }
+  convert(p, to_srgb);
   from_planes(p, s);
 }
 

@@ -66,6 +66,9 @@ class Context {
 // Gaussian blur of standard deviation `sigma` pixels (three box passes), alpha included; in
 // linear light when asked, so that a blurred edge between two colours keeps its brightness.
 void blur(Surface& s, float sigma, bool linear_light = false);
+// The colours blurred far (`colour_sigma`) under the shape blurred a little (`shape_sigma`),
+// in linear light: the outline stays, what is inside it becomes a wash of its colours.
+void wash(Surface& s, float colour_sigma, float shape_sigma);
 // Each output pixel the average of `factor` x `factor` source pixels: alias-free downscaling.
 Surface downscale(const Surface& src, int factor);
 
