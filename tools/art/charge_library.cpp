@@ -41,12 +41,29 @@ constexpr Own kOwn[] = {
 
 // Silhouettes of our own where the icon set has none that fits, in its 512-unit box and its
 // form (paths filled with the current colour): a heraldic lion rampant, facing the viewer's
-// left as a lion on a shield does, and a lattice tower on four splayed legs.
+// left as a lion on a shield does, a devil holding a trident, and a lattice tower on four
+// splayed legs.
 struct OwnSilhouette {
   const char* name;
   const char* body;
 };
 constexpr OwnSilhouette kOwnSilhouettes[] = {
+    {"devil-trident",
+     "<path fill=\"currentColor\" d=\"M118 150 H134 V496 H118 Z\"/><path fill=\"currentColor\" "
+     "d=\"M86 40 L98 40 L102 110 L118 118 L120 24 L132 24 L134 118 L150 110 L154 40 L166 40 L162 "
+     "128 C154 146 98 146 90 128 Z\"/><path fill=\"currentColor\" d=\"M226 54 L240 86 C252 80 268 "
+     "80 280 86 L294 54 C306 74 304 96 296 108 C302 124 298 144 286 156 C276 166 244 166 234 156 "
+     "C222 144 218 124 224 108 C216 96 214 74 226 54 Z\"/><path fill=\"currentColor\" d=\"M220 170 "
+     "C240 162 280 162 300 170 C322 180 330 214 326 250 C322 284 312 306 300 322 H220 C208 306 198 "
+     "284 194 250 C190 214 198 180 220 170 Z\"/><path fill=\"currentColor\" d=\"M214 182 C190 196 "
+     "164 214 140 224 L126 216 L124 240 L146 242 C176 234 204 222 226 210 Z\"/><path "
+     "fill=\"currentColor\" d=\"M304 182 C330 196 350 224 348 252 C346 268 334 280 318 282 L312 "
+     "266 C324 262 330 252 328 240 C326 222 312 206 298 198 Z\"/><path fill=\"currentColor\" "
+     "d=\"M222 316 H262 L248 420 L262 470 L206 474 L214 458 L226 420 Z\"/><path "
+     "fill=\"currentColor\" d=\"M260 316 H300 L316 420 L344 462 L292 472 L296 454 L286 420 "
+     "Z\"/><path fill=\"currentColor\" d=\"M300 300 C350 310 388 300 396 264 C402 238 386 218 402 "
+     "196 L392 178 L426 186 L418 218 L410 206 C400 228 418 250 410 280 C398 324 350 334 304 322 "
+     "Z\"/>"},
     {"eiffel-tower",
      "<path fill=\"currentColor\" d=\"M250 16 H262 V64 H250 Z\"/><path fill=\"currentColor\" "
      "d=\"M240 64 H272 L290 196 H222 Z\"/><path fill=\"currentColor\" d=\"M206 196 H306 V214 H206 "

@@ -134,36 +134,29 @@ void draw_field(cairo_t* cr, const Field& f, const Rect& r, Shape shape) {
         band(cr, r.x + r.w, r.y, r.x, r.y + r.h, 0.09 * s + e);
       });
       break;
-    case Division::kChequy:
-    case Division::kLozengy: {
+    case Division::kChequy: {
       const int n = 6;
       const double cell = r.w / n;
       const int rows = static_cast<int>(std::ceil(r.h / cell));
-      for (int j = 0; j <= rows; ++j)
-        for (int i = 0; i <= n; ++i) {
-          if ((i + j) % 2 == 0) continue;
-          if (f.division == Division::kChequy) {
+      for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < n; ++i)
+          if ((i + j) % 2 == 1)
             fill_rect(cr, {r.x + i * cell, r.y + j * cell, cell, cell}, col(1 + (i + j) / 2));
-          } else {
-            const double x = r.x + i * cell, y = r.y + j * cell * 1.4;
-            polygon(
-                cr,
-                {{x, y - cell * 0.7}, {x + cell / 2, y}, {x, y + cell * 0.7}, {x - cell / 2, y}});
-            set(cr, c[1]);
-            cairo_fill(cr);
-          }
+      break;
+    }
+    case Division::kLozengy: {
+      // Upright lozenges in two colours: the second colour's on a lattice, the ground's
+      // between them, so every lozenge touches four of the other colour.
+      const int n = 5;
+      const double lw = r.w / n, lh = lw * 1.35;
+      const int rows = static_cast<int>(std::ceil(r.h / lh)) + 1;
+      for (int j = -1; j <= rows; ++j)
+        for (int i = -1; i <= n + 1; ++i) {
+          const double x = r.x + i * lw, y = r.y + j * lh;
+          polygon(cr, {{x, y - lh / 2}, {x + lw / 2, y}, {x, y + lh / 2}, {x - lw / 2, y}});
         }
-      if (f.division == Division::kLozengy)  // the other half-row of lozenges
-        for (int j = 0; j <= rows; ++j)
-          for (int i = 0; i <= n; ++i) {
-            if ((i + j) % 2 != 0) continue;
-            const double x = r.x + i * cell + cell / 2, y = r.y + j * cell * 1.4 + cell * 0.7;
-            polygon(
-                cr,
-                {{x, y - cell * 0.7}, {x + cell / 2, y}, {x, y + cell * 0.7}, {x - cell / 2, y}});
-            set(cr, c[1]);
-            cairo_fill(cr);
-          }
+      set(cr, c[1]);
+      cairo_fill(cr);
       break;
     }
     case Division::kPale:

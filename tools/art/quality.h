@@ -15,9 +15,9 @@ constexpr int kThumbSize = 128;  // "loghi/<i>": the level grid shows crests at 
 
 // The blur of folders 1, 2, 3 as a Gaussian sigma in pixels at kStepSize (index 0 unused:
 // folder 0 is the full crest itself).
-constexpr float kStepBlur[4] = {0, 3.4f, 7.2f, 26.0f};
+constexpr float kStepBlur[4] = {0, 3.4f, 7.2f, 40.0f};
 // Folder 3 washes the colours with its sigma under an outline blurred only this much.
-constexpr float kStep3Shape = 5.0f;
+constexpr float kStep3Shape = 6.0f;
 
 // The full crest at kStepSize, the common start of the three folders.
 Surface step_base(const Surface& full);
