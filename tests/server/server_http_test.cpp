@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "server/server.hpp"
+#include "server/utf8.hpp"
 #include "tests/server/server_client.hpp"
 #include "tests/support/test_database.h"
 
@@ -291,6 +292,71 @@ TEST_F(ServerHttp, MalformedSavesAreRefusedAndChangeNothing) {
   }
   EXPECT_EQ(req("user-data", "load", id_token(a)), before);
   EXPECT_EQ(req("user-data", "edit", good)["error"], "0");
+}
+
+// Bytes that are not UTF-8, and NUL, are refused in every text field before anything is stored
+// or sent, so that SQLite and PostgreSQL answer alike and the log stays UTF-8.
+TEST_F(ServerHttp, TextFieldsMustBeUtf8WithoutNul) {
+  const json a = register_direct("a@example.org");
+  ASSERT_EQ(req("user-data", "create", id_token(a))["error"], "0");
+  const json before = req("user-data", "load", id_token(a));
+  const long long id = a["id"];
+  const std::string token = a["token"];
+  const std::string bad_byte = "u@example.org\xFF";
+  const std::string overlong = "u@example.org\xC0\xAF";  // "/" in two bytes
+  const std::string nul("u@example.org\0x", 15);
+  auto code_for = [&](const std::string& email) {
+    return "lang=>en" + D + "email=>" + email + D + "email_verification=>true";
+  };
+  auto direct = [&](const std::string& lang, const std::string& email) {
+    return "lang=>" + lang + D + "email=>" + email + D + "proof=>" + proof(email);
+  };
+  auto edit_with = [&](std::string level_text, std::string t) {
+    Save s = Save::varied(4);
+    s.text[2] = std::move(level_text);
+    return s.data(id, t);
+  };
+  struct Case {
+    const char* what;
+    std::string key, value, data;
+  } cases[] = {
+      {"code mail, byte FF", "user", "registration", code_for(bad_byte)},
+      {"code mail, overlong form", "user", "registration", code_for(overlong)},
+      {"code mail, surrogate", "user", "registration", code_for("u\xED\xA0\x80@example.org")},
+      {"code mail, NUL", "user", "registration", code_for(nul)},
+      {"direct sign-up, byte FF", "user", "registration", direct("en", bad_byte)},
+      {"direct sign-up, lang FF", "user", "registration", direct("e\xFF", "l@example.org")},
+      {"direct sign-up, lang NUL", "user", "registration",
+       direct(std::string("e\0", 2), "n@example.org")},
+      {"validation, byte FF", "user", "validation", "email=>" + bad_byte + D + "code=>123456"},
+      {"validation, code NUL", "user", "validation",
+       "email=>a@example.org" + D + "code=>" +
+           std::string("12\0"
+                       "456",
+                       6)},
+      {"version, platform FF", "check", "version", "platform=>android\xFF"},
+      {"login, token FF", "user", "login", "id=>" + std::to_string(id) + D + "token=>\xFF"},
+      {"load, token NUL", "user-data", "load",
+       "id=>" + std::to_string(id) + D + "token=>" + token + std::string(1, '\0')},
+      {"save, level_text NUL", "user-data", "edit", edit_with(std::string("A\0B", 3), token)},
+      {"save, level_text cut", "user-data", "edit", edit_with("A\xC3", token)},
+      {"save, token FF", "user-data", "edit", edit_with("AB", token + "\xFF")},
+      {"key FF", "user\xFF", "registration", code_for("k@example.org")},
+      {"value NUL", "user", std::string("login\0", 6), id_token(a)},
+  };
+  for (const auto& c : cases) {
+    const json r = req(c.key, c.value, c.data);
+    EXPECT_EQ(r["error"], "4") << c.what << ": " << r.dump();
+    EXPECT_TRUE(r.value("message", json()).is_string()) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "outbox"));
+  EXPECT_EQ(req("user-data", "load", id_token(a)), before);
+  // The refused sign-ups made no account.
+  for (const char* email : {"l@example.org", "n@example.org"})
+    EXPECT_EQ(register_direct(email)["error"], "0") << email;
+  const std::string text = all_log();
+  EXPECT_TRUE(server::valid_utf8(text)) << text;
+  EXPECT_EQ(text.find("sent to"), std::string::npos) << text;
 }
 
 TEST_F(ServerHttp, ValidationCodeFlow) {
