@@ -239,7 +239,9 @@ nlohmann::json Requests::registration(std::string_view data, const std::string& 
       Arguments::parse(data, {"lang", "email"}, {"email_verification", "proof"}, &why);
   if (!args) return reply::failure(reply::kMalformed, why);
   const std::string email = normal_email(args->get("email"));
-  const std::string lang = args->get("lang").substr(0, 8);
+  // Kept short, but never refused for its length: the game sends whatever its settings file
+  // holds, and a sign-up must not fail for that.
+  const std::string lang(utf8_prefix(args->get("lang"), 8));
   if (!sendable_address(email)) return reply::failure(reply::kMalformed, "e-mail not valid");
 
   if (args->has("email_verification")) {

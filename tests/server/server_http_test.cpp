@@ -7,6 +7,8 @@
 #include <mutex>
 #include <regex>
 
+#include <sqlite3.h>
+
 #include "server/server.hpp"
 #include "server/utf8.hpp"
 #include "tests/server/server_client.hpp"
@@ -357,6 +359,51 @@ TEST_F(ServerHttp, TextFieldsMustBeUtf8WithoutNul) {
   const std::string text = all_log();
   EXPECT_TRUE(server::valid_utf8(text)) << text;
   EXPECT_EQ(text.find("sent to"), std::string::npos) << text;
+}
+
+// lang is kept to 8 bytes, cut where a character ends: an old game may send a longer code, and
+// its sign-up must keep working.
+TEST_F(ServerHttp, LongLangIsCutAtACharacterBoundary) {
+  struct Case {
+    std::string sent, kept;
+  } cases[] = {
+      {"en", "en"},
+      {"abcdefghij", "abcdefgh"},
+      {"a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "a\xC3\xA9\xC3\xA9\xC3\xA9"},  // "aéééé"
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // three emoji, two kept
+      {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC"},  // "€€€"
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string email = "lang" + std::to_string(i) + "@example.org";
+    const json r =
+        req("user", "registration",
+            "lang=>" + cases[i].sent + D + "email=>" + email + D + "proof=>" + proof(email));
+    EXPECT_EQ(r["error"], "0") << i << ": " << r.dump();
+    EXPECT_EQ(req("user", "registration",
+                  "lang=>" + cases[i].sent + D + "email=>" + email + D +
+                      "email_verification=>true")["error"],
+              "3")
+        << i;
+  }
+  if (test_support::postgres_uri()) return;  // the stored value is read from the SQLite file
+  srv.reset();
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &file), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(file, "SELECT lang FROM accounts WHERE email = ?", -1, &q, nullptr),
+            SQLITE_OK);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string email = "lang" + std::to_string(i) + "@example.org";
+    sqlite3_bind_text(q, 1, email.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW) << i;
+    const std::string kept(reinterpret_cast<const char*>(sqlite3_column_blob(q, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+    EXPECT_EQ(kept, cases[i].kept) << i;
+    sqlite3_reset(q);
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(file);
 }
 
 TEST_F(ServerHttp, ValidationCodeFlow) {
