@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "server/client_address.hpp"
@@ -56,6 +57,20 @@ Response json_response(http::status status, const nlohmann::json& body, unsigned
 Response refusal(http::status status, const char* message, unsigned version, bool keep_alive) {
   const std::string code = std::to_string(static_cast<unsigned>(status));
   return json_response(status, reply::failure(code.c_str(), message), version, keep_alive);
+}
+
+// A body is framed by its Content-Length or by a single "chunked". Anything else could be
+// framed one way by a proxy in front and another way here, and so hide a request in a body; it
+// is refused as nginx refuses it: 501 for another coding, 400 for a repeated Transfer-Encoding,
+// for one beside a Content-Length and for one in HTTP/1.0.
+std::optional<http::status> framing_fault(const http::request_header<>& head) {
+  const std::size_t codings = head.count(http::field::transfer_encoding);
+  if (codings == 0) return std::nullopt;
+  if (codings > 1 || head.version() < 11) return http::status::bad_request;
+  if (!beast::iequals(head[http::field::transfer_encoding], "chunked"))
+    return http::status::not_implemented;
+  if (head.count(http::field::content_length) > 0) return http::status::bad_request;
+  return std::nullopt;
 }
 
 // After a refusal that leaves a request unread: stop sending, then read and drop what the client
@@ -285,6 +300,15 @@ net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& pe
     }
     auto& head = parser.get();
     const unsigned version = head.version();
+    if (const auto fault = framing_fault(head)) {
+      auto res = refusal(*fault,
+                         *fault == http::status::bad_request ? "malformed request"
+                                                             : "transfer coding not supported",
+                         version, false);
+      co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+      co_await drain(stream);
+      co_return;
+    }
     // A body over the cap is refused from its Content-Length, before any of it is read.
     if (parser.content_length() && *parser.content_length() > kMaxBody) {
       auto res = refusal(http::status::payload_too_large, "request too large", version, false);
