@@ -37,6 +37,10 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kMaxBody = 1 << 20;
 constexpr std::size_t kMaxHeader = 16 << 10;
+constexpr const char* kTls12Suites =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
 using Response = http::response<http::string_body>;
 
@@ -496,8 +500,14 @@ bool Server::start() {
                          net::ssl::context::no_tlsv1_1);
       s.tls->use_certificate_chain_file(s.settings.tls_cert.string());
       s.tls->use_private_key_file(s.settings.tls_key.string(), net::ssl::context::pem);
-      SSL_CTX_set_options(s.tls->native_handle(), SSL_OP_NO_COMPRESSION);
-      if (SSL_CTX_check_private_key(s.tls->native_handle()) != 1)
+      SSL_CTX* ctx = s.tls->native_handle();
+      SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION);
+      // The common "intermediate" policy: TLS 1.3, and TLS 1.2 with forward secrecy (ECDHE) and
+      // AEAD suites only; TLS 1.3's own suites all qualify.
+      if (SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1 ||
+          SSL_CTX_set_cipher_list(ctx, kTls12Suites) != 1)
+        return fail("cannot set the TLS versions and suites");
+      if (SSL_CTX_check_private_key(ctx) != 1)
         return fail("the TLS key does not belong to the certificate");
     } catch (const std::exception&) {
       return fail("cannot use the TLS certificate or key");

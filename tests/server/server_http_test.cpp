@@ -7,7 +7,12 @@
 #include <mutex>
 #include <regex>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "server/server.hpp"
 #include "server/utf8.hpp"
@@ -95,6 +100,19 @@ class ServerHttp : public ::testing::Test {
   }
   static std::string wrong(const std::string& code) {
     return code == "000000" ? "000001" : "000000";
+  }
+  // A self-signed certificate, and the server started on it; false without the openssl command.
+  bool start_https() {
+    const auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
+    const std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    start([&](server::Settings& s) {
+      s.tls_cert = cert;
+      s.tls_key = key;
+    });
+    return srv->port() > 0;
   }
   std::string all_log() {
     std::lock_guard lock(log_mutex);
@@ -620,15 +638,7 @@ TEST_F(ServerHttp, LogNamesRequestsButNoSecret) {
 }
 
 TEST_F(ServerHttp, ServesHttpsWithACertificate) {
-  const auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
-  const std::string cmd =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-      key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl command";
-  start([&](server::Settings& s) {
-    s.tls_cert = cert;
-    s.tls_key = key;
-  });
+  if (!start_https()) GTEST_SKIP() << "no openssl command";
   httplib::SSLClient tls("127.0.0.1", srv->port());
   tls.enable_server_certificate_verification(false);
   auto res = tls.Post(
@@ -636,6 +646,68 @@ TEST_F(ServerHttp, ServesHttpsWithACertificate) {
       httplib::Params{{"key", "check"}, {"value", "version"}, {"data", "platform=>android"}});
   ASSERT_TRUE(res);
   EXPECT_EQ(json::parse(res->body)["error"], "0");
+}
+
+// A TLS handshake from a client that offers only `suites` (TLS 1.2 names) or, for TLS 1.3, its
+// usual suites. The client allows every suite, so a refusal is the server's. Returns the suite
+// agreed on, "" when the handshake failed.
+std::string handshake(int port, int version, const char* suites) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_security_level(ctx, 0);
+  SSL_CTX_set_min_proto_version(ctx, version);
+  SSL_CTX_set_max_proto_version(ctx, version);
+  if (version < TLS1_3_VERSION) {
+    EXPECT_EQ(SSL_CTX_set_cipher_list(ctx, suites), 1) << suites;
+  }
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const timeval wait{30, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string agreed;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) == 1) agreed = SSL_get_cipher_name(ssl);
+    SSL_free(ssl);
+  }
+  ::close(fd);
+  SSL_CTX_free(ctx);
+  return agreed;
+}
+
+// Forward secrecy and AEAD only: TLS 1.2 with ECDHE and GCM or ChaCha20-Poly1305, and TLS 1.3.
+TEST_F(ServerHttp, HttpsOffersOnlyForwardSecretAeadSuites) {
+  if (!start_https()) GTEST_SKIP() << "no openssl command";
+  struct Case {
+    int version;
+    const char* suites;
+    const char* agreed;  // "" for a refused handshake
+  } cases[] = {
+      {TLS1_2_VERSION, "AES256-GCM-SHA384", ""},        // static RSA key exchange
+      {TLS1_2_VERSION, "AES128-SHA", ""},               // static RSA, SHA-1 CBC
+      {TLS1_2_VERSION, "ECDHE-RSA-AES256-SHA", ""},     // SHA-1 CBC
+      {TLS1_2_VERSION, "ECDHE-RSA-AES128-SHA256", ""},  // CBC
+      {TLS1_1_VERSION, "ECDHE-RSA-AES128-SHA", ""},
+      {TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-RSA-AES128-GCM-SHA256"},
+      {TLS1_2_VERSION, "ECDHE-RSA-AES256-GCM-SHA384", "ECDHE-RSA-AES256-GCM-SHA384"},
+      {TLS1_2_VERSION, "ECDHE-RSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305"},
+      {TLS1_2_VERSION, "AES256-GCM-SHA384:ECDHE-RSA-AES256-SHA:ECDHE-RSA-AES128-GCM-SHA256",
+       "ECDHE-RSA-AES128-GCM-SHA256"},
+      {TLS1_3_VERSION, "", "TLS_"},
+  };
+  for (const auto& c : cases) {
+    const std::string agreed = handshake(srv->port(), c.version, c.suites);
+    if (c.version == TLS1_3_VERSION)
+      EXPECT_EQ(agreed.rfind(c.agreed, 0), 0u) << agreed;
+    else
+      EXPECT_EQ(agreed, c.agreed) << c.suites;
+  }
+  // And the server still answers after the refusals.
+  EXPECT_EQ(handshake(srv->port(), TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256"),
+            "ECDHE-RSA-AES128-GCM-SHA256");
 }
 
 TEST(ServerStart, FailsCleanlyOnABadDatabaseOrPort) {
