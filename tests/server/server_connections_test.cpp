@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -81,9 +80,9 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotHoldUpASave) {
     slow.back()->send("POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
   }
   for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<Raw>(srv.port()));
-  std::atomic<bool> stop{false};
-  std::thread dripper([&] {
-    while (!stop) {
+  // Stopped and joined however the test ends: a failed ASSERT returns early.
+  std::jthread dripper([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
       for (auto& r : slow) r->send("X");
       std::this_thread::sleep_for(200ms);
     }
@@ -104,8 +103,6 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotHoldUpASave) {
       "POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 104857600\r\n\r\n");
   EXPECT_EQ(big.read_for(3s).rfind("HTTP/1.1 413", 0), 0u);
-  stop = true;
-  dripper.join();
 }
 
 // A body is framed by Content-Length or by a single "chunked", never by a guess: a request whose
