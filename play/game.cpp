@@ -192,6 +192,10 @@ void Game::handle_back_button() {
 void Game::handle_finished_save() {
   using state::JsonHandler;
   if (savingAction == kNoSave) return;
+  // The extra-coins video's marker: its result is the next one, whichever save it belongs to.
+  // The run's 11th save also gets number 10, which is harmless: the only saves the level does
+  // not start itself are the videos', and it sets a marker of its own before each (while a help
+  // is saved the video button is out of reach).
   if (request_id == kExtraVideo && JsonHandler::reqid != kExtraVideo)
     JsonHandler::reqid = kExtraVideo;
   if (request_id != JsonHandler::reqid) return;

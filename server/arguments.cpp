@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "server/utf8.hpp"
+
 namespace server {
 
 std::optional<Arguments> Arguments::parse(std::string_view data,
@@ -29,7 +31,9 @@ std::optional<Arguments> Arguments::parse(std::string_view data,
       const std::string_view name = pair.substr(0, arrow);
       if (!known(name)) return fail("unknown name in data");
       if (args.values_.count(name)) return fail("duplicate name in data");
-      args.values_.emplace(std::string(name), std::string(pair.substr(arrow + 2)));
+      const std::string_view value = pair.substr(arrow + 2);
+      if (!valid_text(value)) return fail(std::string(name) + " is not UTF-8 text");
+      args.values_.emplace(std::string(name), std::string(value));
       if (end == std::string_view::npos) break;
       pos = end + kDelimiter.size();
     }

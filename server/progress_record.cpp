@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/numbers.hpp"
+#include "server/utf8.hpp"
 
 namespace server {
 namespace {
@@ -76,39 +77,6 @@ bool help_groups(std::string_view text, int n) {
       return false;
   }
   return pos == size;
-}
-
-// Well-formed UTF-8 without overlong forms or surrogates; JSON replies need it.
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int n = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= n; ++k) {
-      if (i + static_cast<std::size_t>(k) >= s.size()) return false;
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n + 1;
-  }
-  return true;
 }
 
 // The next "|||,|||" from pos. The values are full of "|", so the search goes by the rare ",".
@@ -186,7 +154,9 @@ std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, s
   if (!numbers_joined(values[6], kLevels)) return fail("level_status needs 400 numbers");
   if (!help_groups(values[7], kLevels)) return fail("level_helps needs 400 groups of 3 numbers");
   if (bars(values[8]) != kLevels - 1) return fail("level_text needs 400 entries");
-  if (!valid_utf8(values[8])) return fail("level_text is not UTF-8");
+  if (!valid_text(values[8])) return fail("level_text is not UTF-8 text");
+  if (!valid_text(values[0]) || !valid_text(values[1]))
+    return fail("id or token is not UTF-8 text");
   r.level_status = values[6];
   r.level_helps = values[7];
   r.level_text = values[8];

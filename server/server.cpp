@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "server/client_address.hpp"
@@ -36,6 +37,10 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kMaxBody = 1 << 20;
 constexpr std::size_t kMaxHeader = 16 << 10;
+constexpr const char* kTls12Suites =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
 using Response = http::response<http::string_body>;
 
@@ -56,6 +61,20 @@ Response json_response(http::status status, const nlohmann::json& body, unsigned
 Response refusal(http::status status, const char* message, unsigned version, bool keep_alive) {
   const std::string code = std::to_string(static_cast<unsigned>(status));
   return json_response(status, reply::failure(code.c_str(), message), version, keep_alive);
+}
+
+// A body is framed by its Content-Length or by a single "chunked". Anything else could be
+// framed one way by a proxy in front and another way here, and so hide a request in a body; it
+// is refused as nginx refuses it: 501 for another coding, 400 for a repeated Transfer-Encoding,
+// for one beside a Content-Length and for one in HTTP/1.0.
+std::optional<http::status> framing_fault(const http::request_header<>& head) {
+  const std::size_t codings = head.count(http::field::transfer_encoding);
+  if (codings == 0) return std::nullopt;
+  if (codings > 1 || head.version() < 11) return http::status::bad_request;
+  if (!beast::iequals(head[http::field::transfer_encoding], "chunked"))
+    return http::status::not_implemented;
+  if (head.count(http::field::content_length) > 0) return http::status::bad_request;
+  return std::nullopt;
 }
 
 // After a refusal that leaves a request unread: stop sending, then read and drop what the client
@@ -285,6 +304,15 @@ net::awaitable<void> Server::Impl::session(Stream& stream, const std::string& pe
     }
     auto& head = parser.get();
     const unsigned version = head.version();
+    if (const auto fault = framing_fault(head)) {
+      auto res = refusal(*fault,
+                         *fault == http::status::bad_request ? "malformed request"
+                                                             : "transfer coding not supported",
+                         version, false);
+      co_await http::async_write(stream, res, net::as_tuple(net::use_awaitable));
+      co_await drain(stream);
+      co_return;
+    }
     // A body over the cap is refused from its Content-Length, before any of it is read.
     if (parser.content_length() && *parser.content_length() > kMaxBody) {
       auto res = refusal(http::status::payload_too_large, "request too large", version, false);
@@ -472,8 +500,14 @@ bool Server::start() {
                          net::ssl::context::no_tlsv1_1);
       s.tls->use_certificate_chain_file(s.settings.tls_cert.string());
       s.tls->use_private_key_file(s.settings.tls_key.string(), net::ssl::context::pem);
-      SSL_CTX_set_options(s.tls->native_handle(), SSL_OP_NO_COMPRESSION);
-      if (SSL_CTX_check_private_key(s.tls->native_handle()) != 1)
+      SSL_CTX* ctx = s.tls->native_handle();
+      SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION);
+      // The common "intermediate" policy: TLS 1.3, and TLS 1.2 with forward secrecy (ECDHE) and
+      // AEAD suites only; TLS 1.3's own suites all qualify.
+      if (SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1 ||
+          SSL_CTX_set_cipher_list(ctx, kTls12Suites) != 1)
+        return fail("cannot set the TLS versions and suites");
+      if (SSL_CTX_check_private_key(ctx) != 1)
         return fail("the TLS key does not belong to the certificate");
     } catch (const std::exception&) {
       return fail("cannot use the TLS certificate or key");

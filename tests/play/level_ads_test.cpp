@@ -84,4 +84,81 @@ TEST_F(LevelWithAds, ExtraVideoThatFailsToLoadLeavesCloseWorking) {
   EXPECT_TRUE(reaches("Levels"));
 }
 
+// The extra-coins video's pending marker is the request number 10, which is also the number the
+// 11th save of a run gets. Whatever its number, a save is followed as the save it is: each case
+// runs with its save as the 10th, 11th and 12th of the run.
+class SaveNumbers : public LevelWithAds, public ::testing::WithParamInterface<int> {
+ protected:
+  // Saves of an unchanged board (a tap on the empty last box) until the next save is the n-th.
+  void saves_before(int n) {
+    ASSERT_LT(state::JsonHandler::req_id, n);
+    while (state::JsonHandler::req_id < n - 1) tap("sol7");
+    driver->frames(2);
+    ASSERT_EQ(game().savingAction, play::Game::kNoSave);
+  }
+  int n() const { return GetParam(); }
+};
+
+TEST_P(SaveNumbers, AFailedNationHelpSaveRefunds) {
+  use_ads(false);
+  Exchange::coins = 400;
+  open_with_ads(L);
+  saves_before(n());
+  save_rule->reply(R"({"error":"1"})");
+  tap("help1");
+  tap("apply_help");
+  EXPECT_EQ(game().request_id, n() - 1);
+  driver->frames(4);
+  EXPECT_EQ(game().savingAction, play::Game::kNoSave);
+  EXPECT_EQ(Exchange::coins, 400);
+  EXPECT_EQ(Exchange::level_helps[L][0], 0);
+  EXPECT_EQ(text("loading_text"), "An error occurred\nsaving data");
+  EXPECT_FALSE(driver->expect_log("response received"));
+  tap("proceed_button");
+  EXPECT_TRUE(driver->expect_visible("level"));
+}
+
+TEST_P(SaveNumbers, LeavingWaitsForItsOwnSave) {
+  use_ads(false);
+  open_with_ads(L);
+  saves_before(n());
+  save_rule->hold();
+  tap("back_levels");
+  EXPECT_EQ(game().request_id, n() - 1);
+  driver->frames(10);
+  EXPECT_EQ(app->scene()->name(), "Level");
+  save_rule->release();
+  EXPECT_TRUE(reaches("Levels"));
+}
+
+// The completion save as the n-th, still on its way when the video is pressed: its result counts
+// for the video, whose own save (the next one) follows.
+TEST_P(SaveNumbers, ExtraVideoPressedWhileTheCompletionSaveIsPending) {
+  use_ads(false);
+  open_with_ads(L);
+  type("schalk");
+  saves_before(n());
+  save_rule->hold();
+  tap("e");
+  ASSERT_EQ(game().request_id, n() - 1);
+  driver->frames(20);
+  ASSERT_TRUE(driver->expect_visible("close_level"));
+  tap("video_extra");
+  driver->advance(1.5);
+  EXPECT_EQ(Exchange::coins, 125);
+  EXPECT_EQ(state::JsonHandler::req_, 10);
+  tap("ads_video_close");
+  save_rule->release();
+  driver->frames(6);
+  EXPECT_TRUE(driver->expect_log("response received"));
+  EXPECT_TRUE(driver->expect_hidden("video_extra"));
+  EXPECT_TRUE(driver->expect_visible("level_complete"));
+  EXPECT_EQ(game().savingAction, play::Game::kNoSave);
+  tap("close_level");
+  EXPECT_TRUE(reaches("Levels"));
+  EXPECT_GE(saves(), static_cast<std::size_t>(n() + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(TenthEleventhTwelfth, SaveNumbers, ::testing::Values(10, 11, 12));
+
 }  // namespace

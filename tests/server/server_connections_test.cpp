@@ -7,8 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "server/server.hpp"
@@ -80,9 +80,9 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotHoldUpASave) {
     slow.back()->send("POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
   }
   for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<Raw>(srv.port()));
-  std::atomic<bool> stop{false};
-  std::thread dripper([&] {
-    while (!stop) {
+  // Stopped and joined however the test ends: a failed ASSERT returns early.
+  std::jthread dripper([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
       for (auto& r : slow) r->send("X");
       std::this_thread::sleep_for(200ms);
     }
@@ -103,8 +103,70 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotHoldUpASave) {
       "POST /tessaro/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 104857600\r\n\r\n");
   EXPECT_EQ(big.read_for(3s).rfind("HTTP/1.1 413", 0), 0u);
-  stop = true;
-  dripper.join();
+}
+
+// A body is framed by Content-Length or by a single "chunked", never by a guess: a request whose
+// framing two parsers could read differently gets 400 or 501 and the connection is closed, so
+// that nothing hidden in its body is answered as a request of its own (as nginx does).
+TEST(ServerConnections, AmbiguousFramingIsRefusedAndClosed) {
+  TempDir dir;
+  server::Server srv(test_support::server_settings(dir.path));
+  ASSERT_TRUE(srv.start());
+  auto post_in = [](const char* version) {
+    return std::string("POST /tessaro/index.php HTTP/") + version +
+           "\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+  };
+  const std::string post = post_in("1.1");
+  const std::string form = "key=check&value=version&data=platform%3D%3Eandroid";
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", form.size());
+  const std::string chunked = size + ("\r\n" + form) + "\r\n0\r\n\r\n";
+  // Sent after each refused request: a request of its own, which must get no answer.
+  const std::string hidden =
+      post + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+  struct Case {
+    const char* what;
+    std::string head;  // header lines after the common ones
+    std::string body;
+    const char* status;
+    const char* version = "1.1";
+  } cases[] = {
+      {"unknown coding with a length", "Transfer-Encoding: xchunked\r\nContent-Length: 5\r\n",
+       "0\r\n\r\n", "501"},
+      {"unknown coding alone", "Transfer-Encoding: gzip\r\n", chunked, "501"},
+      {"chunked, then another coding", "Transfer-Encoding: chunked, identity\r\n", chunked, "501"},
+      {"two codings, chunked last", "Transfer-Encoding: identity, chunked\r\n", chunked, "501"},
+      {"chunked and a length", "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", chunked,
+       "400"},
+      {"a length and chunked", "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", chunked,
+       "400"},
+      {"chunked twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunked,
+       "400"},
+      {"another coding, then chunked", "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+       chunked, "400"},
+      {"chunked in HTTP/1.0", "Transfer-Encoding: chunked\r\n", chunked, "400", "1.0"},
+  };
+  for (const auto& c : cases) {
+    Raw r(srv.port());
+    ASSERT_TRUE(r.connected()) << c.what;
+    r.send(post_in(c.version) + c.head + "\r\n" + c.body + hidden);
+    bool closed = false;
+    const std::string got = r.read_for(10s, &closed);
+    EXPECT_EQ(got.rfind(std::string("HTTP/") + c.version + " " + c.status, 0), 0u)
+        << c.what << ":\n"
+        << got;
+    EXPECT_EQ(got.find("HTTP/1.", 1), std::string::npos) << c.what << ":\n" << got;
+    EXPECT_TRUE(closed) << c.what;
+  }
+
+  // A single "chunked", in any case, is read as usual.
+  for (const char* coding : {"chunked", "Chunked"}) {
+    Raw r(srv.port());
+    r.send(post + "Transfer-Encoding: " + coding + "\r\nConnection: close\r\n\r\n" + chunked);
+    const std::string got = r.read_for(10s);
+    EXPECT_EQ(got.rfind("HTTP/1.1 200", 0), 0u) << coding << ":\n" << got;
+    EXPECT_NE(got.find(R"("error":"0")"), std::string::npos) << coding << ":\n" << got;
+  }
 }
 
 TEST(ServerConnections, TimeoutsAndTheConnectionCapEndConnectionsCleanly) {

@@ -7,7 +7,15 @@
 #include <mutex>
 #include <regex>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "server/server.hpp"
+#include "server/utf8.hpp"
 #include "tests/server/server_client.hpp"
 #include "tests/support/test_database.h"
 
@@ -92,6 +100,19 @@ class ServerHttp : public ::testing::Test {
   }
   static std::string wrong(const std::string& code) {
     return code == "000000" ? "000001" : "000000";
+  }
+  // A self-signed certificate, and the server started on it; false without the openssl command.
+  bool start_https() {
+    const auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
+    const std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    start([&](server::Settings& s) {
+      s.tls_cert = cert;
+      s.tls_key = key;
+    });
+    return srv->port() > 0;
   }
   std::string all_log() {
     std::lock_guard lock(log_mutex);
@@ -291,6 +312,116 @@ TEST_F(ServerHttp, MalformedSavesAreRefusedAndChangeNothing) {
   }
   EXPECT_EQ(req("user-data", "load", id_token(a)), before);
   EXPECT_EQ(req("user-data", "edit", good)["error"], "0");
+}
+
+// Bytes that are not UTF-8, and NUL, are refused in every text field before anything is stored
+// or sent, so that SQLite and PostgreSQL answer alike and the log stays UTF-8.
+TEST_F(ServerHttp, TextFieldsMustBeUtf8WithoutNul) {
+  const json a = register_direct("a@example.org");
+  ASSERT_EQ(req("user-data", "create", id_token(a))["error"], "0");
+  const json before = req("user-data", "load", id_token(a));
+  const long long id = a["id"];
+  const std::string token = a["token"];
+  const std::string bad_byte = "u@example.org\xFF";
+  const std::string overlong = "u@example.org\xC0\xAF";  // "/" in two bytes
+  const std::string nul("u@example.org\0x", 15);
+  auto code_for = [&](const std::string& email) {
+    return "lang=>en" + D + "email=>" + email + D + "email_verification=>true";
+  };
+  auto direct = [&](const std::string& lang, const std::string& email) {
+    return "lang=>" + lang + D + "email=>" + email + D + "proof=>" + proof(email);
+  };
+  auto edit_with = [&](std::string level_text, std::string t) {
+    Save s = Save::varied(4);
+    s.text[2] = std::move(level_text);
+    return s.data(id, t);
+  };
+  struct Case {
+    const char* what;
+    std::string key, value, data;
+  } cases[] = {
+      {"code mail, byte FF", "user", "registration", code_for(bad_byte)},
+      {"code mail, overlong form", "user", "registration", code_for(overlong)},
+      {"code mail, surrogate", "user", "registration", code_for("u\xED\xA0\x80@example.org")},
+      {"code mail, NUL", "user", "registration", code_for(nul)},
+      {"direct sign-up, byte FF", "user", "registration", direct("en", bad_byte)},
+      {"direct sign-up, lang FF", "user", "registration", direct("e\xFF", "l@example.org")},
+      {"direct sign-up, lang NUL", "user", "registration",
+       direct(std::string("e\0", 2), "n@example.org")},
+      {"validation, byte FF", "user", "validation", "email=>" + bad_byte + D + "code=>123456"},
+      {"validation, code NUL", "user", "validation",
+       "email=>a@example.org" + D + "code=>" +
+           std::string("12\0"
+                       "456",
+                       6)},
+      {"version, platform FF", "check", "version", "platform=>android\xFF"},
+      {"login, token FF", "user", "login", "id=>" + std::to_string(id) + D + "token=>\xFF"},
+      {"load, token NUL", "user-data", "load",
+       "id=>" + std::to_string(id) + D + "token=>" + token + std::string(1, '\0')},
+      {"save, level_text NUL", "user-data", "edit", edit_with(std::string("A\0B", 3), token)},
+      {"save, level_text cut", "user-data", "edit", edit_with("A\xC3", token)},
+      {"save, token FF", "user-data", "edit", edit_with("AB", token + "\xFF")},
+      {"key FF", "user\xFF", "registration", code_for("k@example.org")},
+      {"value NUL", "user", std::string("login\0", 6), id_token(a)},
+  };
+  for (const auto& c : cases) {
+    const json r = req(c.key, c.value, c.data);
+    EXPECT_EQ(r["error"], "4") << c.what << ": " << r.dump();
+    EXPECT_TRUE(r.value("message", json()).is_string()) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "outbox"));
+  EXPECT_EQ(req("user-data", "load", id_token(a)), before);
+  // The refused sign-ups made no account.
+  for (const char* email : {"l@example.org", "n@example.org"})
+    EXPECT_EQ(register_direct(email)["error"], "0") << email;
+  const std::string text = all_log();
+  EXPECT_TRUE(server::valid_utf8(text)) << text;
+  EXPECT_EQ(text.find("sent to"), std::string::npos) << text;
+}
+
+// lang is kept to 8 bytes, cut where a character ends: an old game may send a longer code, and
+// its sign-up must keep working.
+TEST_F(ServerHttp, LongLangIsCutAtACharacterBoundary) {
+  struct Case {
+    std::string sent, kept;
+  } cases[] = {
+      {"en", "en"},
+      {"abcdefghij", "abcdefgh"},
+      {"a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "a\xC3\xA9\xC3\xA9\xC3\xA9"},  // "aéééé"
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // three emoji, two kept
+      {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC"},  // "€€€"
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string email = "lang" + std::to_string(i) + "@example.org";
+    const json r =
+        req("user", "registration",
+            "lang=>" + cases[i].sent + D + "email=>" + email + D + "proof=>" + proof(email));
+    EXPECT_EQ(r["error"], "0") << i << ": " << r.dump();
+    EXPECT_EQ(req("user", "registration",
+                  "lang=>" + cases[i].sent + D + "email=>" + email + D +
+                      "email_verification=>true")["error"],
+              "3")
+        << i;
+  }
+  if (test_support::postgres_uri()) return;  // the stored value is read from the SQLite file
+  srv.reset();
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &file), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(file, "SELECT lang FROM accounts WHERE email = ?", -1, &q, nullptr),
+            SQLITE_OK);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string email = "lang" + std::to_string(i) + "@example.org";
+    sqlite3_bind_text(q, 1, email.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW) << i;
+    const std::string kept(reinterpret_cast<const char*>(sqlite3_column_blob(q, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+    EXPECT_EQ(kept, cases[i].kept) << i;
+    sqlite3_reset(q);
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(file);
 }
 
 TEST_F(ServerHttp, ValidationCodeFlow) {
@@ -507,15 +638,7 @@ TEST_F(ServerHttp, LogNamesRequestsButNoSecret) {
 }
 
 TEST_F(ServerHttp, ServesHttpsWithACertificate) {
-  const auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
-  const std::string cmd =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-      key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl command";
-  start([&](server::Settings& s) {
-    s.tls_cert = cert;
-    s.tls_key = key;
-  });
+  if (!start_https()) GTEST_SKIP() << "no openssl command";
   httplib::SSLClient tls("127.0.0.1", srv->port());
   tls.enable_server_certificate_verification(false);
   auto res = tls.Post(
@@ -523,6 +646,68 @@ TEST_F(ServerHttp, ServesHttpsWithACertificate) {
       httplib::Params{{"key", "check"}, {"value", "version"}, {"data", "platform=>android"}});
   ASSERT_TRUE(res);
   EXPECT_EQ(json::parse(res->body)["error"], "0");
+}
+
+// A TLS handshake from a client that offers only `suites` (TLS 1.2 names) or, for TLS 1.3, its
+// usual suites. The client allows every suite, so a refusal is the server's. Returns the suite
+// agreed on, "" when the handshake failed.
+std::string handshake(int port, int version, const char* suites) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_security_level(ctx, 0);
+  SSL_CTX_set_min_proto_version(ctx, version);
+  SSL_CTX_set_max_proto_version(ctx, version);
+  if (version < TLS1_3_VERSION) {
+    EXPECT_EQ(SSL_CTX_set_cipher_list(ctx, suites), 1) << suites;
+  }
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const timeval wait{30, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string agreed;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) == 1) agreed = SSL_get_cipher_name(ssl);
+    SSL_free(ssl);
+  }
+  ::close(fd);
+  SSL_CTX_free(ctx);
+  return agreed;
+}
+
+// Forward secrecy and AEAD only: TLS 1.2 with ECDHE and GCM or ChaCha20-Poly1305, and TLS 1.3.
+TEST_F(ServerHttp, HttpsOffersOnlyForwardSecretAeadSuites) {
+  if (!start_https()) GTEST_SKIP() << "no openssl command";
+  struct Case {
+    int version;
+    const char* suites;
+    const char* agreed;  // "" for a refused handshake
+  } cases[] = {
+      {TLS1_2_VERSION, "AES256-GCM-SHA384", ""},        // static RSA key exchange
+      {TLS1_2_VERSION, "AES128-SHA", ""},               // static RSA, SHA-1 CBC
+      {TLS1_2_VERSION, "ECDHE-RSA-AES256-SHA", ""},     // SHA-1 CBC
+      {TLS1_2_VERSION, "ECDHE-RSA-AES128-SHA256", ""},  // CBC
+      {TLS1_1_VERSION, "ECDHE-RSA-AES128-SHA", ""},
+      {TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-RSA-AES128-GCM-SHA256"},
+      {TLS1_2_VERSION, "ECDHE-RSA-AES256-GCM-SHA384", "ECDHE-RSA-AES256-GCM-SHA384"},
+      {TLS1_2_VERSION, "ECDHE-RSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305"},
+      {TLS1_2_VERSION, "AES256-GCM-SHA384:ECDHE-RSA-AES256-SHA:ECDHE-RSA-AES128-GCM-SHA256",
+       "ECDHE-RSA-AES128-GCM-SHA256"},
+      {TLS1_3_VERSION, "", "TLS_"},
+  };
+  for (const auto& c : cases) {
+    const std::string agreed = handshake(srv->port(), c.version, c.suites);
+    if (c.version == TLS1_3_VERSION)
+      EXPECT_EQ(agreed.rfind(c.agreed, 0), 0u) << agreed;
+    else
+      EXPECT_EQ(agreed, c.agreed) << c.suites;
+  }
+  // And the server still answers after the refusals.
+  EXPECT_EQ(handshake(srv->port(), TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256"),
+            "ECDHE-RSA-AES128-GCM-SHA256");
 }
 
 TEST(ServerStart, FailsCleanlyOnABadDatabaseOrPort) {

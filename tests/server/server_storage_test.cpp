@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -34,10 +35,20 @@ std::string id_token(const json& a) {
 }
 
 // A second connection to the database, as an operator's sqlite3 shell or a backup tool has.
+// While the server is busy its writer takes the write lock again as soon as it has let go,
+// and SQLite's own busy timeout, which sleeps up to 100 ms between tries, can miss every such
+// moment for seconds on a loaded machine: this one tries again every millisecond, for up to a
+// minute.
 struct OutsideConnection {
   explicit OutsideConnection(const std::filesystem::path& file) {
     EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);  // the shell's ".timeout"
+    sqlite3_busy_handler(
+        db,
+        [](void*, int tries) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return tries < 60'000 ? 1 : 0;
+        },
+        nullptr);
   }
   ~OutsideConnection() { sqlite3_close(db); }
   int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -131,15 +142,15 @@ TEST(ServerStorage, AnOutsideWriteLockIsWaitedOutAndForgotten) {
       ASSERT_EQ(c.request("user-data", "load", id_token(accounts.back()))["error"], "0");
     }
   }
-  // Clients keep saving while an outside connection holds the write lock for a second.
-  std::atomic<bool> stop{false};
+  // Clients keep saving while an outside connection holds the write lock for a second. The
+  // threads are stopped and joined however the test ends: a failed ASSERT returns early.
   std::atomic<int> refused{0};
   std::vector<int> last(kClients, -1);
-  std::vector<std::thread> clients;
+  std::vector<std::jthread> clients;
   for (int i = 0; i < kClients; ++i)
-    clients.emplace_back([&, i] {
+    clients.emplace_back([&, i](std::stop_token stop) {
       Client c(srv.port());
-      for (int k = 0; !stop && k < 100000; ++k) {
+      for (int k = 0; !stop.stop_requested() && k < 100000; ++k) {
         const auto r =
             c.request("user-data", "edit",
                       Save::varied(i * 1000 + k).data(accounts[i]["id"], accounts[i]["token"]));
@@ -158,8 +169,8 @@ TEST(ServerStorage, AnOutsideWriteLockIsWaitedOutAndForgotten) {
     ASSERT_EQ(outside.exec("COMMIT"), SQLITE_OK);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  stop = true;
-  for (auto& t : clients) t.join();
+  for (auto& t : clients) t.request_stop();
+  clients.clear();  // joins
   EXPECT_EQ(refused, 0);
 
   // After the lock every request is answered as before.
