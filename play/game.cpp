@@ -76,7 +76,10 @@ void Game::click() {
 }
 
 void Game::show_coins() {
-  set_text("total_coins", std::to_string(Exchange::coins));
+  // From the solve on, the completion panel's coin counter counts the reward in, starting
+  // from the balance without it; the top bar, covered by the panel once it has faded in,
+  // stays at that balance, so the number on screen never goes back.
+  set_text("total_coins", std::to_string(completing_ ? coins_before_reward_ : Exchange::coins));
 }
 
 void Game::restore_level_view() {
