@@ -31,13 +31,14 @@ struct Slot {
 const std::set<Slot> kMended = {
     {"en", 4},  {"en", 7},  {"en", 11}, {"en", 13}, {"en", 24}, {"en", 25}, {"en", 26}, {"en", 35},
     {"en", 37}, {"en", 39}, {"en", 44}, {"it", 4},  {"it", 24}, {"it", 25}, {"it", 26}, {"it", 29},
-    {"es", 4},  {"es", 10}, {"es", 12}, {"es", 13}, {"es", 14}, {"es", 15}, {"es", 20}, {"es", 23},
-    {"es", 24}, {"es", 25}, {"es", 35}, {"es", 37}, {"es", 39}, {"fr", 7},  {"fr", 9},  {"fr", 10},
-    {"fr", 12}, {"fr", 13}, {"fr", 14}, {"fr", 18}, {"fr", 22}, {"fr", 24}, {"fr", 25}, {"fr", 26},
-    {"fr", 36}, {"fr", 44}, {"fr", 45}, {"de", 0},  {"de", 1},  {"de", 4},  {"de", 5},  {"de", 7},
-    {"de", 8},  {"de", 10}, {"de", 12}, {"de", 13}, {"de", 14}, {"de", 16}, {"de", 17}, {"de", 20},
-    {"de", 22}, {"de", 24}, {"de", 25}, {"de", 28}, {"de", 30}, {"de", 35}, {"de", 36}, {"de", 37},
-    {"de", 38}, {"de", 39}, {"de", 40}, {"de", 43}, {"de", 44}, {"de", 45},
+    {"es", 4},  {"es", 10}, {"es", 11}, {"es", 12}, {"es", 13}, {"es", 14}, {"es", 15}, {"es", 20},
+    {"es", 23}, {"es", 27}, {"es", 24}, {"es", 25}, {"es", 35}, {"es", 37}, {"es", 39}, {"fr", 7},
+    {"fr", 9},  {"fr", 10}, {"fr", 12}, {"fr", 13}, {"fr", 14}, {"fr", 18}, {"fr", 22}, {"fr", 24},
+    {"fr", 25}, {"fr", 26}, {"fr", 35}, {"fr", 36}, {"fr", 37}, {"fr", 39}, {"fr", 44}, {"fr", 45},
+    {"de", 0},  {"de", 1},  {"de", 4},  {"de", 5},  {"de", 7},  {"de", 8},  {"de", 10}, {"de", 12},
+    {"de", 13}, {"de", 14}, {"de", 16}, {"de", 17}, {"de", 20}, {"de", 22}, {"de", 24}, {"de", 25},
+    {"de", 28}, {"de", 30}, {"de", 35}, {"de", 36}, {"de", 37}, {"de", 38}, {"de", 39}, {"de", 40},
+    {"de", 43}, {"de", 44}, {"de", 45},
 };
 
 // Mended slots that may lose a line break or grow past the length rule, and why.
@@ -61,7 +62,7 @@ const std::map<std::string, std::set<std::string>> kForbiddenWords = {
             "we",       "du",     "dir",        "dich",          "dein",   "deine", "schau",
             "folge",    "brief",  "ergebnisse", "hast",          "stufe",  "stufen"}},
     {"es", {"carta", "ahorro", "espere", "introduzca", "inserte", "revise", "su"}},
-    {"fr", {"soumettre", "enregistrement"}},
+    {"fr", {"soumettre", "enregistrement", "insérez"}},
     {"it", {"un'errore"}},
     {"en", {"progresses", "insert"}},
 };
