@@ -156,6 +156,7 @@ int game_main(int argc, char** argv) {
   if (!opt.headless) {
     ao.window_width = opt.window_width;
     ao.window_height = opt.window_height;
+    ao.window_size_given = opt.window_given;
   }
   engine::App game(registry, ao, nullptr, std::move(renderer), std::move(audio));
   if (opt.level) state::Exchange::current_level = *opt.level;

@@ -32,7 +32,8 @@ std::string usage() {
          "  --data-dir DIR        the player's data directory (default $XDG_DATA_HOME/tessaro)\n"
          "  --fixed-step S        headless: game time per frame in seconds (default 1/60)\n"
          "  --screenshot FILE     window mode: write a PNG of the screen before exit\n"
-         "  --window WxH          the window's initial size in pixels (default 540x960)\n"
+         "  --window WxH          the window's size in pixels for this run, over the remembered\n"
+         "                        one (default: the remembered size, else 540x960)\n"
          "  --dump-tree           at exit, print the visible objects with their texts (JSON "
          "lines)\n"
          "  --config FILE         a configuration file over content/config.json\n"
@@ -100,6 +101,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string* error) 
           return fail("--window takes WIDTHxHEIGHT, for example 720x1280");
         o.window_width = w;
         o.window_height = h;
+        o.window_given = true;
       } else if (a == "--level" || a == "--autoplay") {
         char* end = nullptr;
         long n = std::strtol(v.c_str(), &end, 10);

@@ -23,9 +23,10 @@ struct Options {
   // whether it marks the update mandatory.
   std::string app_version;
   bool update_mandatory = false;
-  // The window's initial size in pixels (--window WIDTHxHEIGHT).
+  // The window's initial size in pixels (--window WIDTHxHEIGHT), and whether it was given.
   int window_width = 540;
   int window_height = 960;
+  bool window_given = false;
   bool help = false;
 };
 

@@ -76,7 +76,7 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
   if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get()); sdl && sdl->window())
     window_state_.attach(sdl->window(),
                          options_.remember_window ? Paths::data_dir() / "window.json" : "",
-                         Paths::find("icons/64x64.png"));
+                         Paths::find("icons/64x64.png"), options_.window_size_given);
   scenes_.on_scene_end([this](Scene& s) {
     for_each_audio(s.root(), [this](AudioSource& a) { audio_->forget(a); });
     input_.scene_changed();

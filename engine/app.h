@@ -47,6 +47,9 @@ struct AppOptions {
   bool remember_window = false;
   int window_width = 540;
   int window_height = 960;
+  // The size was asked for on the command line: it wins over the remembered size and
+  // fullscreen state for this run, and is not remembered.
+  bool window_size_given = false;
   std::vector<std::filesystem::path> scene_dirs;
 };
 

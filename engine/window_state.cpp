@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -17,16 +18,36 @@ constexpr int kMinSide = 120;
 constexpr int kMaxSide = 16384;
 constexpr int kMaxCoordinate = 65536;
 
-// Some part of the window's title-bar area lies on a display that exists now.
-bool on_some_display(const WindowGeometry& g) {
-  const SDL_Rect title{g.x, g.y, g.w, 32};
+long long overlap_area(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect o;
+  if (!SDL_IntersectRect(&a, &b, &o)) return 0;
+  return static_cast<long long>(o.w) * o.h;
+}
+
+// Squared distance between the rectangles' centres.
+long long centre_distance(const SDL_Rect& a, const SDL_Rect& b) {
+  const long long dx = (2LL * a.x + a.w) - (2LL * b.x + b.w);
+  const long long dy = (2LL * a.y + a.h) - (2LL * b.y + b.h);
+  return dx * dx + dy * dy;
+}
+
+// The start of a span of `size` moved the least way into [lo, lo + room); a span longer
+// than the room starts at lo.
+int fit_span(int start, int size, int lo, int room) {
+  if (size >= room) return lo;
+  return std::clamp(start, lo, lo + room - size);
+}
+
+std::vector<DisplayArea> current_displays() {
+  std::vector<DisplayArea> out;
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds;
-    SDL_Rect overlap;
-    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&title, &bounds, &overlap))
-      return true;
+    DisplayArea a{};
+    if (SDL_GetDisplayBounds(d, &a.bounds) != 0) continue;
+    if (SDL_GetDisplayUsableBounds(d, &a.usable) != 0 || a.usable.w <= 0 || a.usable.h <= 0)
+      a.usable = a.bounds;
+    out.push_back(a);
   }
-  return false;
+  return out;
 }
 
 bool set_icon(SDL_Window* window, const std::filesystem::path& file) {
@@ -70,6 +91,27 @@ std::string format_window_geometry(const WindowGeometry& g) {
          "\n";
 }
 
+SDL_Point fit_window_place(const SDL_Rect& window, const std::vector<DisplayArea>& displays,
+                           int top_border) {
+  if (displays.empty()) return {window.x, window.y};
+  // The window with its title bar, which must stay on the screen too.
+  const SDL_Rect framed{window.x, window.y - top_border, window.w, window.h + top_border};
+  const DisplayArea* best = &displays.front();
+  long long best_overlap = -1, best_distance = 0;
+  for (const DisplayArea& d : displays) {
+    const long long overlap = overlap_area(framed, d.bounds);
+    const long long distance = centre_distance(framed, d.bounds);
+    if (overlap > best_overlap || (overlap == best_overlap && distance < best_distance)) {
+      best = &d;
+      best_overlap = overlap;
+      best_distance = distance;
+    }
+  }
+  const SDL_Rect& u = best->usable;
+  return {fit_span(framed.x, framed.w, u.x, u.w),
+          fit_span(framed.y, framed.h, u.y, u.h) + top_border};
+}
+
 bool is_fullscreen_chord(const SDL_Keysym& key) {
   if (key.sym == SDLK_F11) return true;
   const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
@@ -77,25 +119,40 @@ bool is_fullscreen_chord(const SDL_Keysym& key) {
 }
 
 void WindowState::attach(SDL_Window* window, std::filesystem::path store,
-                         const std::optional<std::filesystem::path>& icon_png) {
+                         const std::optional<std::filesystem::path>& icon_png, bool size_given) {
   window_ = window;
   store_ = std::move(store);
+  size_given_ = size_given;
   if (!window_) return;
   if (icon_png && !set_icon(window_, *icon_png)) log("window: no icon from " + icon_png->string());
-  remember_windowed();
-  if (store_.empty()) return;
-  std::ifstream in(store_);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto g = parse_window_geometry(text);
-  if (!g) {
-    log("window: ignoring damaged " + store_.string());
-    return;
+  std::optional<WindowGeometry> g;
+  if (!store_.empty()) {
+    if (std::ifstream in(store_); in) {
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      g = parse_window_geometry(text);
+      if (!g) log("window: ignoring damaged " + store_.string());
+    }
   }
-  SDL_SetWindowSize(window_, g->w, g->h);
-  if (on_some_display(*g)) SDL_SetWindowPosition(window_, g->x, g->y);
+  if (g) {
+    if (!size_given_) SDL_SetWindowSize(window_, g->w, g->h);
+    SDL_SetWindowPosition(window_, g->x, g->y);
+  }
+  // Screens change between runs, and a window centred on a screen shorter than itself
+  // starts above its top edge.
+  fit_on_screen();
   remember_windowed();
-  if (g->fullscreen) toggle_fullscreen();
+  if (g && g->fullscreen && !size_given_) toggle_fullscreen();
+}
+
+void WindowState::fit_on_screen() {
+  SDL_Rect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  int top = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, nullptr, nullptr, nullptr) != 0) top = 0;
+  const SDL_Point p = fit_window_place(r, current_displays(), std::max(top, 0));
+  if (p.x != r.x || p.y != r.y) SDL_SetWindowPosition(window_, p.x, p.y);
 }
 
 bool WindowState::handle(const SDL_Event& event) {
@@ -135,7 +192,8 @@ void WindowState::toggle_fullscreen() {
 }
 
 void WindowState::save() {
-  if (!window_ || store_.empty()) return;
+  // A size from the command line is for its run only; the remembered one stays.
+  if (!window_ || store_.empty() || size_given_) return;
   remember_windowed();
   WindowGeometry g = windowed_;
   g.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;

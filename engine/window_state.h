@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -27,13 +28,29 @@ std::string format_window_geometry(const WindowGeometry& g);
 // F11, or Enter (either one) with Alt held and no Ctrl.
 bool is_fullscreen_chord(const SDL_Keysym& key);
 
+struct DisplayArea {
+  SDL_Rect bounds;  // the whole screen
+  SDL_Rect usable;  // without the desktop's panels and docks
+};
+
+// Where a window (`window`: its client area's place and size) goes so that it lies inside
+// the usable area of the display it overlaps most, or of the nearest display when it
+// overlaps none: unchanged when it already lies inside; moved the least way in otherwise.
+// A window wider or taller than that area keeps its left or top edge on the area, so its
+// title bar (`top_border` pixels above the client area) stays reachable. No displays: the
+// place is unchanged.
+SDL_Point fit_window_place(const SDL_Rect& window, const std::vector<DisplayArea>& displays,
+                           int top_border);
+
 class WindowState {
  public:
-  // Restores the geometry stored in `store` onto `window` (a position only when it lies on a
-  // display that exists now; an empty `store` keeps nothing) and sets the icon from
-  // `icon_png` when that file decodes.
+  // Restores the geometry stored in `store` onto `window` (an empty `store` keeps nothing),
+  // then moves the window inside the usable area of a display that exists now
+  // (fit_window_place), and sets the icon from `icon_png` when that file decodes. With
+  // `size_given` (a size asked for on the command line) the window keeps its own size and
+  // stays windowed; only the stored place is used, and save() leaves the store as it was.
   void attach(SDL_Window* window, std::filesystem::path store,
-              const std::optional<std::filesystem::path>& icon_png);
+              const std::optional<std::filesystem::path>& icon_png, bool size_given = false);
   // True when the event was a fullscreen chord and has been used up.
   bool handle(const SDL_Event& event);
   // Writes the window's last windowed geometry and whether it was fullscreen.
@@ -44,10 +61,12 @@ class WindowState {
 
  private:
   void remember_windowed();
+  void fit_on_screen();
   void pause_audio(bool pause);
 
   SDL_Window* window_ = nullptr;
   std::filesystem::path store_;
+  bool size_given_ = false;
   WindowGeometry windowed_;
   bool audio_paused_ = false;
 };

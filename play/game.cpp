@@ -76,7 +76,13 @@ void Game::click() {
 }
 
 void Game::show_coins() {
-  set_text("total_coins", std::to_string(Exchange::coins));
+  // From the solve on, the completion panel's coin counter counts the reward in, starting
+  // from the balance without it; while the panel fades in over the level, the top bar stays
+  // at that balance, so the number on screen never goes back. Once the panel covers the
+  // level (and the top bar with it), the top bar holds the balance again.
+  const engine::Object* view = find("level");
+  const bool fading_in = completing_ && view && view->self_visible();
+  set_text("total_coins", std::to_string(fading_in ? coins_before_reward_ : Exchange::coins));
 }
 
 void Game::restore_level_view() {

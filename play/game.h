@@ -83,6 +83,9 @@ class Game : public engine::Behaviour {
 
   // Completion (game_completion.cpp).
   engine::Routine LevelCompleted();
+  // The balance just before the level's reward was paid (helps paid for already taken off),
+  // from which the coins on screen count the reward in; -1 until the level is solved.
+  int coins_before_reward() const { return coins_before_reward_; }
 
   // Input mode (game_modes.cpp): the scene's one mode, worked out from where the level is.
   engine::InputMode mode() const;
@@ -135,6 +138,7 @@ class Game : public engine::Behaviour {
 
   std::vector<std::weak_ptr<engine::HttpRequest>> downloads_;
   bool completing_ = false;  // the completion sequence has started
+  int coins_before_reward_ = -1;
   bool modes_offered_ = false;
   bool keyboard_ready_ = false;
   SolutionRow before_help_{};    // the help row as it was, restored if its save fails

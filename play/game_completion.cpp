@@ -24,6 +24,7 @@ engine::Routine Game::LevelCompleted() {
   state::AdsScript::loadInterstitial = true;
   const auto i = static_cast<std::size_t>(level());
   Exchange::level_status[i] = state::kSolved;
+  coins_before_reward_ = Exchange::coins;
   Exchange::coins += kReward;
   Exchange::total_coins += kReward;
   Exchange::level_text[i] = "";
@@ -37,7 +38,7 @@ engine::Routine Game::LevelCompleted() {
   on_click("video_extra", [this] { extra_video_pressed(); });
   on_click("close_level", [this] { close_pressed(); });
 
-  // The balance in the top bar, which stays over the panel, counts the reward at once.
+  // The top bar keeps the balance without the reward: the panel counts the reward in.
   show_coins();
 
   std::uint8_t alpha = 0;

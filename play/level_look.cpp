@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "engine/scene.h"
+#include "play/game.h"
 #include "play/shop_words.h"
 #include "state/exchange.h"
 
@@ -14,7 +16,6 @@ using state::Exchange;
 
 namespace {
 
-constexpr int kBoxSlots = 30;
 constexpr float kCountUpSeconds = 0.9f;
 constexpr float kConfettiSeconds = 2.2f;
 constexpr int kConfetti = 36;
@@ -68,7 +69,6 @@ engine::Object* LevelLook::obj(const std::string& name) {
 }
 
 void LevelLook::Start() {
-  coins_before_ = Exchange::coins;
   if (engine::Object* earn = obj("dialog_earn")) {
     if (!earn->button) earn->button.emplace();
     earn->button->AddListener([this] { watch_video_instead(); });
@@ -94,11 +94,7 @@ void LevelLook::Start() {
 void LevelLook::Update() {
   if (level() < 0 || level() >= state::kLevels) return;
   const auto i = static_cast<std::size_t>(level());
-  if (!solved_ && Exchange::level_status[i] == state::kSolved) {
-    solved_ = true;
-  } else if (!solved_) {
-    coins_before_ = Exchange::coins;
-  }
+  if (!solved_ && Exchange::level_status[i] == state::kSolved) solved_ = true;
   style_boxes();
   style_helps();
   style_dialog();
@@ -243,8 +239,16 @@ void LevelLook::style_panel() {
   engine::Object* overlay = obj("background_");
   engine::Object* level_view = obj("level");
   if (!solved_ || !overlay || !overlay->self_visible()) return;
+  // The reward is counted in here alone, from the balance the level's top bar still shows.
+  const Game* game = scene().behaviour<Game>();
+  const int from =
+      game && game->coins_before_reward() >= 0 ? game->coins_before_reward() : Exchange::coins;
+  engine::Object* pill_text = obj("completed_coins_text");
   const bool shown = level_view && !level_view->self_visible();
-  if (!shown) return;
+  if (!shown) {
+    set_text(pill_text, std::to_string(from));  // fading in over the level
+    return;
+  }
   // The panel stands alone: the level's back, video and sound buttons would only mislead.
   show(obj("top_bar"), false);
   // The celebration waits while an ad covers the panel.
@@ -254,9 +258,8 @@ void LevelLook::style_panel() {
 
   const float k = std::min(panel_time_ / kCountUpSeconds, 1.0f);
   const float eased = 1 - (1 - k) * (1 - k);
-  const int shown_coins =
-      coins_before_ + static_cast<int>(std::lround(eased * (Exchange::coins - coins_before_)));
-  set_text(obj("completed_coins_text"), std::to_string(shown_coins));
+  const int shown_coins = from + static_cast<int>(std::lround(eased * (Exchange::coins - from)));
+  set_text(pill_text, std::to_string(shown_coins));
   if (engine::Object* pill = obj("completed_coins")) {
     const float pulse = k < 1 ? 1 + 0.08f * std::sin(k * 3.14159f) : 1;
     pill->set_scale(pulse);

@@ -55,7 +55,6 @@ class LevelLook : public engine::Behaviour {
   void watch_video_instead();
 
   int shake_quiet_frames_ = 99;  // frames since a box's letter last moved off its place
-  int coins_before_ = 0;         // the balance before the reward
   bool solved_ = false;
   float panel_time_ = -1;  // seconds since the panel became fully visible; -1 before
   std::vector<Confetto> confetti_;

@@ -14,20 +14,20 @@ inline constexpr int kButtonsPerPage = 24;
 inline constexpr int kGroupSize = 50;
 
 struct LevelGroup {
-  int first_index;  // 0-based index of the group's first level
-  int price;        // coins
-  std::string_view range;
+  int first_index;         // 0-based index of the group's first level
+  int price;               // coins
+  std::string_view range;  // its levels, "51 - 100"
 };
 
 // Levels 1 to 50 are open from the start and belong to no group.
 inline constexpr std::array<LevelGroup, 7> kLevelGroups = {{
-    {50, 1000, "51 - 100?"},
-    {100, 1200, "101 - 150?"},
-    {150, 1300, "151 - 200?"},
-    {200, 1500, "201 - 250?"},
-    {250, 1700, "251 - 300?"},
-    {300, 1800, "301 - 350?"},
-    {350, 2000, "351 - 400?"},
+    {50, 1000, "51 - 100"},
+    {100, 1200, "101 - 150"},
+    {150, 1300, "151 - 200"},
+    {200, 1500, "201 - 250"},
+    {250, 1700, "251 - 300"},
+    {300, 1800, "301 - 350"},
+    {350, 2000, "351 - 400"},
 }};
 
 // The group offered when a locked level is pressed, whichever it is: the first group, in

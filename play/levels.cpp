@@ -139,7 +139,10 @@ void Levels::LockedMessage(int level) {
 
   set_text(child(unlock_button, "text"), std::to_string(ncoins));
   set_text(child(no_button, "text"), Exchange::text(8));
-  set_text(find("message_text"), Exchange::text(14) + std::string(group->range));
+  // The language's own end follows the range: the German verb comes last, and French sets a
+  // no-break space before the question mark.
+  set_text(find("message_text"), Exchange::text(14) + std::string(group->range) +
+                                     Exchange::text(state::kTextUnlockQuestionEnd));
   set_scale(find("message_loading"), 0);
   set_scale(find("proceed_button"), 0);
   set_scale(find("message"), 1);

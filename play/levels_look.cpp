@@ -51,12 +51,6 @@ std::pair<int, int> filled_boxes(const std::string& saved) {
   return {filled, total};
 }
 
-std::string range_of(const LevelGroup& g) {
-  std::string r(g.range);
-  if (!r.empty() && r.back() == '?') r.pop_back();
-  return r;
-}
-
 }  // namespace
 
 engine::Object* LevelsLook::obj(const std::string& name) {
@@ -142,7 +136,7 @@ void LevelsLook::style_group_header() {
   }
   show(header, group != nullptr);
   if (!group) return;
-  set_text(obj("group_range"), range_of(*group));
+  set_text(obj("group_range"), std::string(group->range));
   set_text(obj("group_price"), std::to_string(group->price));
 }
 

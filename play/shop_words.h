@@ -1,6 +1,8 @@
-// The few words of the shop buttons and of the "not enough coins" line, in the five UI
-// languages: the verb on a confirm button ("Buy · 350", "Unlock · 1000") and the line that
-// tells a player what a help or an unlock costs against what they have.
+// The few words of the shop buttons and of the "not enough coins" line, in the chosen UI
+// language: the verb on a confirm button ("Buy · 350", "Unlock · 1000") and the line that
+// tells a player what a help or an unlock costs against what they have. The words are slots
+// of the UI text tables like every other text; only the separator and the numbers are put
+// in here.
 #pragma once
 
 #include <string>
@@ -9,9 +11,9 @@ namespace play {
 
 enum class ShopVerb { Buy, Unlock };
 
-// "Buy ·" in the chosen language (state::Exchange::lang; English when none is chosen).
+// "Buy ·" in the chosen language (state::Exchange::language).
 std::string shop_verb(ShopVerb verb);
-// "You have 50 · needs 350" in the chosen language.
+// "You have 50 · you need 350" in the chosen language.
 std::string too_poor_line(int have, int needs);
 
 }  // namespace play

@@ -17,7 +17,14 @@ struct Sprite;
 namespace state {
 
 inline constexpr int kLevels = 400;
-inline constexpr int kTextSlots = 41;
+// Slots 0 to 40 are the texts every screen has had from the start; the shop's words and
+// the end of the unlock question follow them, so that all of a language is in its table.
+inline constexpr int kTextSlots = 46;
+inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
+inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
+inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
+inline constexpr int kTextYouNeed = 44;            // before the price: "you need" 350
+inline constexpr int kTextUnlockQuestionEnd = 45;  // after slot 14 and the range: "?"
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;
@@ -73,8 +80,7 @@ struct Exchange {
   static inline std::vector<std::string> achievements_id{};
   static inline const std::array<std::string, kAchievements> google_achievements =
       achievement_ids();
-  static inline const std::array<std::string, kAchievements> apple_achievements =
-      achievement_ids();
+  static inline const std::array<std::string, kAchievements> apple_achievements = achievement_ids();
 
   // The country code table (alpha-3, alpha-2); no screen reads it.
   static inline const std::vector<std::array<std::string, 2>>& ISO_countries = country_table();

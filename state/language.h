@@ -23,8 +23,9 @@ const TextTable* language_for(const std::string& code);
 // "selected italian", "selected english", ... for the five codes; "" for any other code.
 std::string language_log_line(const std::string& code);
 
-// Parses the text table file: the header "slot\tit\ten\tes\tfr\tde", then slots 0 to 40 in
-// order, one line each, six tab-separated cells. In a text, "\n" stands for a line break,
+// Parses the text table file: the header "slot\tit\ten\tes\tfr\tde", then every slot from 0
+// to kTextSlots - 1 in order, one line each, six tab-separated cells. In a text, "\n" stands for a
+// line break,
 // "\t" for a tab and "\\" for a backslash; any other backslash is an error. On an error
 // returns nullopt and says what and where in `error`.
 std::optional<TextTables> parse_ui_texts(std::string_view text, std::string* error);

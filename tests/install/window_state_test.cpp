@@ -1,5 +1,6 @@
-// The window's desktop manners: the stored geometry's form, the fullscreen chords, and a
-// real (SDL dummy-driver) window that is restored, toggled and saved.
+// The window's desktop manners: the stored geometry's form, the fullscreen chords, where a
+// window is placed on the screens there are, and a real (SDL dummy-driver) window that is
+// restored, moved on screen, toggled and saved.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -59,6 +60,40 @@ TEST(WindowGeometry, FullscreenChords) {
     k.sym = c.sym;
     k.mod = c.mod;
     EXPECT_EQ(engine::is_fullscreen_chord(k), c.chord) << SDL_GetKeyName(c.sym) << " " << c.mod;
+  }
+}
+
+TEST(WindowGeometry, APlaceOffTheUsableAreaIsMovedInside) {
+  // A 1920x1200 screen with a 40-pixel panel at the bottom, and a second 1280x1024 screen to
+  // its right.
+  const engine::DisplayArea one{{0, 0, 1920, 1200}, {0, 0, 1920, 1160}};
+  const engine::DisplayArea two{{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    SDL_Rect window;
+    std::vector<engine::DisplayArea> displays;
+    int top_border;
+    SDL_Point place;
+  };
+  const Case cases[] = {
+      {"inside stays", {100, 80, 540, 960}, {one}, 0, {100, 80}},
+      {"inside with its title bar stays", {100, 30, 540, 960}, {one}, 30, {100, 30}},
+      {"title bar above the top edge", {100, 10, 540, 960}, {one}, 30, {100, 30}},
+      {"taller than the screen, centred on it", {600, -40, 720, 1280}, {one}, 0, {600, 0}},
+      {"taller, with a title bar", {600, -40, 720, 1280}, {one}, 28, {600, 28}},
+      {"over the bottom panel", {100, 400, 540, 960}, {one}, 0, {100, 200}},
+      {"past the right edge", {1700, 100, 540, 960}, {one}, 0, {1380, 100}},
+      {"on a screen that is gone", {2500, 100, 540, 960}, {one}, 0, {1380, 100}},
+      {"far above and left", {-9000, -9000, 540, 960}, {one}, 0, {0, 0}},
+      {"on the second screen stays there", {2000, 20, 540, 960}, {one, two}, 0, {2000, 20}},
+      {"mostly on the second screen, too low", {2000, 300, 540, 960}, {one, two}, 0, {2000, 64}},
+      {"wider than the screen", {-50, 10, 2400, 600}, {one}, 0, {0, 10}},
+      {"no displays known", {-9000, 5, 540, 960}, {}, 0, {-9000, 5}},
+  };
+  for (const auto& c : cases) {
+    const SDL_Point p = engine::fit_window_place(c.window, c.displays, c.top_border);
+    EXPECT_EQ(p.x, c.place.x) << c.what;
+    EXPECT_EQ(p.y, c.place.y) << c.what;
   }
 }
 
@@ -122,6 +157,53 @@ TEST_F(DummyWindow, SizeIsKeptAcrossRunsAndDamagedStoreIsIgnored) {
   SDL_GetWindowSize(window_, &w, &h);
   EXPECT_EQ(w, 540);
   EXPECT_EQ(h, 960);
+}
+
+TEST_F(DummyWindow, ARememberedPlaceOffTheScreensIsMovedInside) {
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  std::ofstream(store_) << R"({"x": 30000, "y": -30000, "w": 300, "h": 200})";
+  engine::WindowState ws;
+  ASSERT_TRUE(open());
+  ws.attach(window_, store_, std::nullopt);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  EXPECT_EQ(x, usable.x + usable.w - 300);
+  EXPECT_EQ(y, usable.y);
+}
+
+TEST_F(DummyWindow, AWindowTallerThanTheScreenStartsBelowItsTopEdge) {
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  engine::WindowState ws;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ =
+      SDL_CreateWindow("t", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 300, usable.h + 200, 0);
+  ASSERT_TRUE(window_);
+  ws.attach(window_, "", std::nullopt);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  EXPECT_EQ(y, usable.y);
+}
+
+TEST_F(DummyWindow, ASizeGivenForTheRunWinsOverTheRememberedOneAndIsNotKept) {
+  const std::string remembered = R"({"x": 40, "y": 30, "w": 600, "h": 700, "fullscreen": true})";
+  std::ofstream(store_) << remembered;
+  engine::WindowState ws;
+  ASSERT_TRUE(open());  // 540x960, as the command line asked
+  ws.attach(window_, store_, std::nullopt, /*size_given=*/true);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  EXPECT_EQ(x, 40);  // the remembered place is still used
+  ws.save();
+  std::ifstream in(store_);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, remembered);
 }
 
 TEST_F(DummyWindow, ChordsToggleFullscreenAndTheWindowedSizeIsWhatIsKept) {

@@ -108,7 +108,8 @@ TEST_F(LevelsScene, ALockedLevelOffersTheFirstLockedGroupDimmedWithoutTheCoins) 
   EXPECT_TRUE(d.expect_log("300"));
   EXPECT_TRUE(d.expect_log("level locked: 300"));
   EXPECT_TRUE(d.expect_visible("message"));
-  EXPECT_TRUE(d.expect_text("message_text", Exchange::text(14) + "51 - 100?"));
+  EXPECT_TRUE(d.expect_text("message_text", Exchange::text(14) + "51 - 100" +
+                                                Exchange::text(state::kTextUnlockQuestionEnd)));
   EXPECT_TRUE(d.expect_text("message_text", "Do you want to\nunlock levels\n51 - 100?"));
   EXPECT_TRUE(d.expect_text("button_unlock", "1000"));
   EXPECT_TRUE(d.expect_text("button_no", "No, thanks"));

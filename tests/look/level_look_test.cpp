@@ -98,7 +98,7 @@ TEST_F(LevelLookTest, HelpButtonsShowTheirPricesAndThePoorPlayerIsOfferedTheVide
 
   tap("help1");
   EXPECT_TRUE(obj("dialog_short")->self_visible());
-  EXPECT_EQ(text("dialog_short"), "You have 50 \xC2\xB7 needs 350");
+  EXPECT_EQ(text("dialog_short"), "You have 50 \xC2\xB7 you need 350");
   EXPECT_EQ(text("apply_verb"), "Buy \xC2\xB7");
   tap("dialog_earn");
   EXPECT_FALSE(obj("dialog")->self_visible());

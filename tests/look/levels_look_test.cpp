@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "state/config.h"
+#include "state/language.h"
 #include "tests/levels/levels_fixture.h"
 
 namespace {
@@ -66,13 +67,49 @@ TEST_F(LevelsLookTest, AnUnlockThePlayerCannotPaySaysSoAndOffersTheVideo) {
   ASSERT_TRUE(d.tap("level_3"));  // level 51
   d.frames(1);
   EXPECT_TRUE(game->obj("unlock_short")->self_visible());
-  EXPECT_EQ(text("unlock_short"), "You have 50 \xC2\xB7 needs 1000");
+  EXPECT_EQ(text("unlock_short"), "You have 50 \xC2\xB7 you need 1000");
   EXPECT_EQ(text("unlock_verb"), "Unlock \xC2\xB7");
   // The video is the main menu's: the menu opens with its offer shown.
   ASSERT_TRUE(d.tap("unlock_earn"));
   ASSERT_TRUE(game->run_until([&] { return game->scene_name() == "MainMenu"; }));
   d.frames(2);
   EXPECT_TRUE(d.expect_visible("video_dialog"));
+}
+
+// The whole dialog in each language, words of the shop included: one sentence a native
+// speaker would sign, the form of address of the rest of the table, French spacing.
+TEST_F(LevelsLookTest, TheUnlockDialogSpeaksEachLanguage) {
+  struct Case {
+    const char* code;
+    const char* question;
+    const char* too_poor;
+    const char* verb;
+  };
+  const Case cases[] = {
+      {"it", "Vuoi sbloccare\ni livelli\n51 - 100?", "Hai 50 · servono 1000", "Sblocca ·"},
+      {"en", "Do you want to\nunlock levels\n51 - 100?", "You have 50 · you need 1000", "Unlock ·"},
+      {"es", "¿Quieres\ndesbloquear los niveles\n51 - 100?", "Tienes 50 · necesitas 1000",
+       "Desbloquear ·"},
+      {"fr", "Voulez-vous débloquer\nles niveaux\n51 - 100\u202F?",
+       "Vous avez 50 · il en faut 1000", "Débloquer ·"},
+      {"de", "Möchten Sie\ndie Levels\n51 - 100 freischalten?", "Sie haben 50 · Sie brauchen 1000",
+       "Freischalten ·"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    state::reset_exchange();
+    Exchange::lang = c.code;
+    Exchange::language = state::language_for(c.code);
+    Exchange::counter_levels = 49;
+    open();
+    auto& d = game->d();
+    ASSERT_TRUE(d.tap("level_3"));  // level 51
+    d.frames(1);
+    EXPECT_EQ(text("message_text"), c.question);
+    EXPECT_EQ(text("unlock_short"), c.too_poor);
+    EXPECT_EQ(text("unlock_verb"), c.verb);
+    game.reset();
+  }
 }
 
 TEST_F(LevelsLookTest, AnUnlockThePlayerCanPayHasNoOffer) {

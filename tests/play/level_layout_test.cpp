@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "engine/font_chain.h"
 #include "engine/layout.h"
 #include "engine/paths.h"
 #include "engine/registry.h"
@@ -92,6 +93,16 @@ TEST_F(LevelLayout, NamesTheControllersLookUp) {
   EXPECT_FLOAT_EQ(back->scale.x, 0.2f);
   ASSERT_TRUE(find("scene_transition"));
   EXPECT_TRUE(find("scene_transition")->sprite_renderer.has_value());
+}
+
+// Key labels are the same in every language: the letters, and the usual backspace symbol
+// (not the English "DEL"), which the game's fonts draw.
+TEST_F(LevelLayout, KeyLabelsSpeakNoLanguage) {
+  for (char c = 'a'; c <= 'z'; ++c)
+    EXPECT_EQ(find(std::string(1, c))->child("Text")->text->text,
+              std::string(1, static_cast<char>(c - 'a' + 'A')));
+  EXPECT_EQ(find("del")->child("Text")->text->text, "\u232B");  // ⌫
+  EXPECT_TRUE(engine::FontChain().covers(U'\u232B'));
 }
 
 TEST_F(LevelLayout, BoxesShareOneParentAsWideAsARow) {

@@ -323,11 +323,16 @@ void Player::Impl::check() {
                        a == play::Game::kLetterSave || a == play::Game::kNationSave ||
                        shown(app->scene()->find("loading"));
     engine::Object* counter = app->scene()->find("total_coins");
+    // While the completion panel fades in over the level, the counter keeps the balance
+    // without the reward, which the panel then counts in.
+    const bool fading_in = g && g->coins_before_reward() >= 0 && shown(app->scene()->find("level"));
+    const int balance = fading_in ? g->coins_before_reward() : Exchange::coins;
     if (g && !state::JsonHandler::saving && shown(counter) && counter->label() &&
         a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
-        a != play::Game::kNationSave && counter->label()->text != std::to_string(Exchange::coins))
+        a != play::Game::kNationSave && counter->label()->text != std::to_string(balance))
       fail("the counter shows " + counter->label()->text + ", the balance is " +
-           std::to_string(Exchange::coins));
+           std::to_string(Exchange::coins) +
+           (fading_in ? " and " + std::to_string(balance) + " before the reward" : ""));
   } else if (sc == "Levels") {
     play::Levels* l = app->scene()->behaviour<play::Levels>();
     change_in_flight =

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,37 @@ TEST_F(FontCoverage, EveryUiTextIsCovered) {
           *chain_, cells[c],
           {"ui_texts.tsv:" + std::to_string(row) + " slot " + cells[0] + " " + lang, cells[c]},
           gaps);
+    }
+  }
+  EXPECT_GT(texts, 0);
+  EXPECT_TRUE(gaps.empty()) << "code points without a glyph in the font chain:\n" << report(gaps);
+}
+
+// The fixed labels of the scene layouts too (key symbols, titles, the consent texts).
+TEST_F(FontCoverage, EveryLayoutTextIsCovered) {
+  Gaps gaps;
+  int texts = 0;
+  for (const auto& entry : fs::directory_iterator(content_dir() / "scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const auto layout = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(layout.is_discarded()) << entry.path();
+    std::vector<const nlohmann::json*> todo{&layout};
+    while (!todo.empty()) {
+      const nlohmann::json& j = *todo.back();
+      todo.pop_back();
+      if (j.is_object()) {
+        if (auto t = j.find("text");
+            t != j.end() && t->is_object() && t->contains("text") && (*t)["text"].is_string()) {
+          ++texts;
+          const std::string s = (*t)["text"].get<std::string>();
+          check_text(*chain_, s, {entry.path().filename().string() + " " + j.value("name", "?"), s},
+                     gaps);
+        }
+        for (const auto& [key, value] : j.items()) todo.push_back(&value);
+      } else if (j.is_array()) {
+        for (const auto& value : j) todo.push_back(&value);
+      }
     }
   }
   EXPECT_GT(texts, 0);

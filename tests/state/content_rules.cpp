@@ -20,6 +20,17 @@ std::vector<std::string> split(const std::string& s, const std::string& sep) {
   }
 }
 
+// The Greek vowels with an accent (tonos, alone or with a diaeresis), in UTF-8.
+constexpr const char* kGreekAccented[] = {"ά", "έ", "ή", "ί", "ό", "ύ", "ώ", "ΐ",
+                                          "ΰ", "Ά", "Έ", "Ή", "Ί", "Ό", "Ύ", "Ώ"};
+
+int greek_accents(const std::string& word) {
+  int n = 0;
+  for (const char* a : kGreekAccented)
+    for (std::size_t at = word.find(a); at != std::string::npos; at = word.find(a, at + 1)) ++n;
+  return n;
+}
+
 bool is_decimal(const std::string& s) {
   if (s.empty() || s.size() > 9 || (s.size() > 1 && s[0] == '0')) return false;
   for (char c : s) {
@@ -108,6 +119,10 @@ std::vector<std::string> full_name(const std::string& name) {
     out.push_back("full name has " + std::to_string(n) + " characters (at most 73)");
   }
   if (name.front() == ' ' || name.back() == ' ') out.push_back("full name: surrounding space");
+  // Greek is written with one accent a word, on the stressed vowel.
+  for (const std::string& spaced : split(name, " "))
+    for (const std::string& word : split(spaced, "-"))
+      if (greek_accents(word) > 1) out.push_back("full name: Greek word with two accents: " + word);
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7F) {
       out.push_back("full name: control character");

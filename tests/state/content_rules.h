@@ -14,7 +14,8 @@ namespace content_rules {
 // single spaces; 3 to 23 characters without the spaces; normal case, abbreviations in
 // capitals; at most 3 box rows and 30 slots.
 std::vector<std::string> short_name(const std::string& name);
-// Column 1: not empty, at most 73 code points, no surrounding spaces, no control characters.
+// Column 1: not empty, at most 73 code points, no surrounding spaces, no control characters,
+// at most one accent in a Greek word.
 std::vector<std::string> full_name(const std::string& name);
 // Column 2: "" or entries "index|count|seasons" joined by "|||", at most 10.
 std::vector<std::string> trophies(const std::string& record, int cups);

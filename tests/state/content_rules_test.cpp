@@ -82,6 +82,11 @@ TEST(ContentRules, FullName) {
           {"Club ", "surrounding space"},
           {"Club\x01", "control character"},
           {"Club \xC3", "not valid UTF-8"},
+          {"Ολυμπιακός Σύνδεσμος Φιλάθλων Πειραιώς", ""},
+          {"Πανθεσσαλονίκειος Αθλητικός Όμιλος", ""},  // a capital may carry the accent
+          {"Παναθηναϊκός", ""},                        // a diaeresis is no accent
+          {"Όλυμπιακός Σύνδεσμος", "Greek word with two accents: Όλυμπιακός"},
+          {"Αθλητική-Ένωσή", "Greek word with two accents: Ένωσή"},
       },
       content_rules::full_name);
 }

@@ -91,9 +91,10 @@ TEST(TeamTable, TellingRows) {
 }
 
 // Rows whose names were slips: the club's own full name, the name it had at the table's date
-// (mid-2017), and a short name players tell apart from "Alianza Lima".
+// (mid-2017), a short name players tell apart from "Alianza Lima", and a stray accent.
 TEST(TeamTable, MendedNames) {
   const auto& teams = state::Team::teams;
+  EXPECT_EQ(teams[25][state::kFullName], "Ολυμπιακός Σύνδεσμος Φιλάθλων Πειραιώς");
   EXPECT_EQ(teams[56][state::kFullName], "Club Sportivo Cienciano");
   EXPECT_EQ(teams[182][state::kShortName], "Bari");
   EXPECT_EQ(teams[182][state::kFullName], "Football Club Bari 1908");

@@ -28,23 +28,24 @@ TEST(UiTexts, ExactTexts) {
   const Spot spots[] = {
       {"en", 0, "LEVELS"},
       {"it", 0, "LIVELLI"},
-      {"de", 0, "STUFEN"},
+      {"de", 0, "LEVELS"},
       {"fr", 1, "RÉALISATIONS"},
       {"en", 5, "LEVEL"},
       {"en", 6, "COMPLETED"},
       {"es", 7, "¿Seguro que quieres saber la nacionalidad del equipo?"},
-      {"fr", 7, "Êtes-vous sûr de vouloir connaître le pays de l'équipe?"},
+      {"fr", 7, "Êtes-vous sûr de vouloir connaître le pays de l'équipe\u202F?"},
       {"en", 8, "No, thanks"},
-      {"fr", 12, "S'il vous plaît,\nattendez"},
+      {"fr", 12, "Veuillez patienter"},
       {"en", 14, "Do you want to\nunlock levels\n"},
       {"it", 14, "Vuoi sbloccare\ni livelli\n"},
-      {"es", 14, "¿Quieres\ndesbloquear niveles\n"},
-      {"fr", 14, "Voulez-vous\ndébloquer\ndes niveaux\n"},
-      {"de", 14, "Möchten Sie\nLevel freischalten\n"},
+      {"es", 14, "¿Quieres\ndesbloquear los niveles\n"},
+      {"fr", 14, "Voulez-vous débloquer\nles niveaux\n"},
+      {"de", 14, "Möchten Sie\ndie Levels\n"},
       {"de", 16, "APP BEWERTEN"},
       {"de", 20, "Anmeldung läuft,\nbitte warten"},
       {"it", 25, "Errore nell'accesso al servizio giochi, provare più tardi!"},
-      {"fr", 26, "Une erreur est survenue lors de la réception de données depuis le serveur!"},
+      {"fr", 26,
+       "Une erreur est survenue lors de la réception de données depuis le serveur\u202F!"},
       {"it", 27, "Caricamento\nvideo in corso"},
       {"en", 28, "Watch a video and earn 20 coins"},
       {"en", 29, "An error occurred\nsaving data"},
@@ -67,11 +68,14 @@ TEST(UiTexts, ExactTexts) {
 }
 
 TEST(UiTexts, UnlockQuestionPutsTheRangeOnItsLastLine) {
-  const std::string q = state::ui_table("en")[14] + "51 - 100?";
+  const auto& en = state::ui_table("en");
+  const std::string q = en[14] + "51 - 100" + en[state::kTextUnlockQuestionEnd];
   EXPECT_EQ(std::count(q.begin(), q.end(), '\n'), 2);
   EXPECT_TRUE(q.ends_with("\n51 - 100?"));
   for (auto code : state::kLanguageCodes) {
-    EXPECT_TRUE(state::ui_table(std::string(code))[14].ends_with('\n')) << code;
+    const auto& t = state::ui_table(std::string(code));
+    EXPECT_TRUE(t[14].ends_with('\n')) << code;
+    EXPECT_EQ(t[state::kTextUnlockQuestionEnd].find('\n'), std::string::npos) << code;
   }
 }
 
@@ -101,7 +105,7 @@ TEST(UiTexts, LogLines) {
   EXPECT_EQ(state::language_log_line("nl"), "");
 }
 
-// A table file made of 41 slots whose cells are "<code><slot>", with one line changed.
+// A table file made of every slot, whose cells are "<code><slot>", with one line changed.
 std::string table_text(int change_line = -1, const std::string& replacement = "") {
   std::string t = "slot\tit\ten\tes\tfr\tde\n";
   for (int k = 0; k < state::kTextSlots; ++k) {
@@ -134,8 +138,10 @@ TEST(UiTexts, ParserRejectsMalformedFiles) {
     std::string text;
     std::string error;
   };
+  const std::string last = std::to_string(state::kTextSlots - 1);
+  const std::string count = std::to_string(state::kTextSlots);
   std::string short_table = table_text();
-  short_table.resize(short_table.rfind("\n40\t") + 1);
+  short_table.resize(short_table.rfind("\n" + last + "\t") + 1);
   const Bad cases[] = {
       {"", "line 1: header"},
       {"slot\ten\tit\tes\tfr\tde\n" + table_text().substr(table_text().find('\n') + 1),
@@ -147,8 +153,9 @@ TEST(UiTexts, ParserRejectsMalformedFiles) {
       {table_text(9, "7\ta\tb\t\xFF\td\te"), "line 9: ill-formed UTF-8"},
       {table_text(10, "8\ta\tb\tc\td\ttrailing\\"), "line 10: bad escape in the de text"},
       {table_text(12, ""), "line 12: 1 columns"},
-      {short_table, "40 slots instead of 41"},
-      {table_text() + "41\ta\tb\tc\td\te\n", "42 slots instead of 41"},
+      {short_table, last + " slots instead of " + count},
+      {table_text() + count + "\ta\tb\tc\td\te\n",
+       std::to_string(state::kTextSlots + 1) + " slots instead of " + count},
   };
   for (const auto& b : cases) {
     std::string error;
