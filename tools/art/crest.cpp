@@ -140,8 +140,9 @@ void draw_field(cairo_t* cr, const Field& f, const Rect& r, Shape shape) {
       const int rows = static_cast<int>(std::ceil(r.h / cell));
       for (int j = 0; j < rows; ++j)
         for (int i = 0; i < n; ++i)
-          if ((i + j) % 2 == 1)
-            fill_rect(cr, {r.x + i * cell, r.y + j * cell, cell, cell}, col(1 + (i + j) / 2));
+          if ((i + j) % 2 == 1)  // a third colour takes every other row's squares
+            fill_rect(cr, {r.x + i * cell, r.y + j * cell, cell, cell},
+                      c.size() > 2 && j % 2 ? c[2] : c[1]);
       break;
     }
     case Division::kLozengy: {
