@@ -8,6 +8,7 @@
 
 #include "app/autoplay.h"
 #include "app/embedded_server.h"
+#include "app/instance_lock.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/app.h"
@@ -94,6 +95,12 @@ int game_main(int argc, char** argv) {
   }
 
   if (!opt.data_dir.empty()) engine::Paths::set_data_dir(opt.data_dir);
+  // Before anything of the directory is touched (its log, its server, its files).
+  InstanceLock lock;
+  if (!lock.acquire(engine::Paths::data_dir(), &error)) {
+    std::cerr << "tessaro: " << error << "\n";
+    return 1;
+  }
   engine::LogSinks::set_file(engine::Paths::data_dir() / "tessaro.log");
 
   state::Config::load(opt.config);
