@@ -11,11 +11,13 @@
 #include "app/instance_lock.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
+#include "app/stored_record.h"
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/script.h"
 #include "engine/sdl_renderer.h"
+#include "persist/json_handler.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/language.h"
@@ -175,6 +177,14 @@ int game_main(int argc, char** argv) {
     state::SettingsFile::LoadData();
     if (const state::TextTable* t = state::language_for(state::Exchange::lang))
       state::Exchange::language = t;
+    // Its saves would write this run's progress over the stored record: the record comes
+    // first, or nothing is saved.
+    std::string why;
+    if (!load_stored_record(&why)) {
+      persist::JsonHandler::hold_saves();
+      engine::log("--scene " + first + ": the stored progress could not be loaded (" + why +
+                  "); this run saves nothing");
+    }
   }
   if (!game.open(first, &error)) {
     std::cerr << "tessaro: " << error << "\n";
