@@ -2,8 +2,8 @@
 // player's progress from the data server. Before such a scene opens, the stored record is
 // loaded here instead (with the account of the settings file, and merged with progress an
 // earlier run kept), so the scene plays, and saves, the player's own record. When it cannot
-// be loaded, the run saves nothing at all (persist::JsonHandler::hold_saves): a new player's
-// progress must never reach the server over the stored one.
+// be loaded, the run saves nothing (persist::JsonHandler::hold_saves) until the start-up scene
+// loads it: a new player's progress must never reach the server over the stored one.
 //
 // The load waits for its reply (at most 10 seconds) before the first frame; it is meant for
 // the developer flag only, never for the start-up scene.

@@ -68,9 +68,10 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   // is then kept as unacknowledged (the caller may send it at once; the data sync would).
   static bool adopt_loaded(const ProgressRecord& loaded);
 
-  // For the rest of the run nothing is sent or kept: every save is answered as failed at
-  // once. For a run whose progress is not the player's stored record (a scene opened
-  // directly whose record could not be loaded), which must never be written over it.
+  // Until a record is loaded from the server (adopt_loaded), nothing is sent or kept: every
+  // save is answered as failed at once. For a run whose progress is not the player's stored
+  // record (a scene opened directly whose record could not be loaded), which must never be
+  // written over it.
   static void hold_saves();
   static bool saves_held() { return saves_held_; }
 

@@ -32,6 +32,8 @@ void JsonHandler::record_loaded(const std::optional<ProgressRecord>& server) {
 }
 
 bool JsonHandler::adopt_loaded(const ProgressRecord& loaded) {
+  // The player's own record from here on: saves may write it.
+  saves_held_ = false;
   record_loaded(loaded);
   const auto kept = PendingRecord::read();
   if (!kept) {
