@@ -8,13 +8,16 @@
 
 #include "app/autoplay.h"
 #include "app/embedded_server.h"
+#include "app/instance_lock.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
+#include "app/stored_record.h"
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/script.h"
 #include "engine/sdl_renderer.h"
+#include "persist/json_handler.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/language.h"
@@ -94,6 +97,12 @@ int game_main(int argc, char** argv) {
   }
 
   if (!opt.data_dir.empty()) engine::Paths::set_data_dir(opt.data_dir);
+  // Before anything of the directory is touched (its log, its server, its files).
+  InstanceLock lock;
+  if (!lock.acquire(engine::Paths::data_dir(), &error)) {
+    std::cerr << "tessaro: " << error << "\n";
+    return 1;
+  }
   engine::LogSinks::set_file(engine::Paths::data_dir() / "tessaro.log");
 
   state::Config::load(opt.config);
@@ -169,6 +178,14 @@ int game_main(int argc, char** argv) {
     state::SettingsFile::LoadData();
     if (const state::TextTable* t = state::language_for(state::Exchange::lang))
       state::Exchange::language = t;
+    // Its saves would write this run's progress over the stored record: the record comes
+    // first, or nothing is saved.
+    std::string why;
+    if (!load_stored_record(&why)) {
+      persist::JsonHandler::hold_saves();
+      engine::log("--scene " + first + ": the stored progress could not be loaded (" + why +
+                  "); this run saves nothing");
+    }
   }
   if (!game.open(first, &error)) {
     std::cerr << "tessaro: " << error << "\n";

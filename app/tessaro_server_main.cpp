@@ -1,18 +1,24 @@
 // tessaro-server: the reference server standalone. Parses the settings file and the command
 // line into server::Settings, serves until SIGINT or SIGTERM, then stops cleanly.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/log_file.h"
 #include "server/arguments.hpp"
 #include "server/server.hpp"
 
@@ -49,6 +55,9 @@ constexpr const char* kUsage =
     "  --trusted-proxy ADDR     requests from this address (a reverse proxy) are counted\n"
     "                           against the client its X-Real-IP header names\n"
     "  --codes-per-hour N       validation e-mails per address and hour (default 3)\n"
+    "  --log-file FILE          the log in FILE, rotated at 1 MiB (FILE.1 to FILE.3 kept),\n"
+    "                           instead of stderr; either way a line repeated in a row\n"
+    "                           is written once, then as \"... repeated N times\"\n"
     "  --config FILE            settings file of key = value lines, keys being the flags'\n"
     "                           names (default: /etc/tessaro/server.conf when it exists);\n"
     "                           flags given here override it\n"
@@ -120,6 +129,38 @@ bool read_secret(const std::string& file, std::string* secret) {
   return !secret->empty();
 }
 
+// The log lines of every server thread, folded and written under one lock, to `file` (rotated)
+// or else to stderr.
+struct ServerLog {
+  std::mutex mutex;
+  common::RepeatFolder folder;
+  common::RotatingFile file;
+  bool to_file = false;
+
+  void write(const std::string& line) {
+    std::lock_guard lock(mutex);
+    for (const std::string& l : folder.feed(line)) emit(l);
+  }
+  void flush() {
+    std::lock_guard lock(mutex);
+    if (const std::string s = folder.flush(); !s.empty()) emit(s);
+  }
+
+ private:
+  void emit(const std::string& l) {
+    if (to_file) {
+      file.write_line(l);
+      return;
+    }
+    const std::string out = "tessaro-server: " + l + "\n";
+    for (std::size_t at = 0; at < out.size();) {
+      const ssize_t n = ::write(STDERR_FILENO, out.data() + at, out.size() - at);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) at += static_cast<std::size_t>(n);
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +176,7 @@ int main(int argc, char** argv) {
   // A loop per core; past four the store, not the loops, is what saves wait for.
   settings.io_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   bool have_listen = false;
+  std::string log_file;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string* out) {
@@ -208,6 +250,8 @@ int main(int argc, char** argv) {
       value(&v), settings.min_body_rate = positive(arg, v);
     } else if (arg == "--codes-per-hour") {
       value(&v), settings.address_limits.codes_per_hour = positive(arg, v);
+    } else if (arg == "--log-file") {
+      value(&log_file);
     } else {
       std::cerr << "tessaro-server: unknown option " << arg << "\n" << kUsage;
       return 2;
@@ -241,12 +285,27 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  auto log = std::make_shared<ServerLog>();
+  if (!log_file.empty()) {
+    if (!log->file.open(log_file)) {
+      std::cerr << "tessaro-server: cannot open the log file " << log_file << ": "
+                << std::strerror(errno) << "\n";
+      return 2;
+    }
+    log->to_file = true;
+  }
+  settings.log = [log](const std::string& line) { log->write(line); };
+
   server::Server srv(settings);
-  if (!srv.start()) return 1;
+  if (!srv.start()) {
+    log->flush();
+    return 1;
+  }
   std::cout << "tessaro-server listening on " << (settings.tls_cert.empty() ? "http" : "https")
             << "://" << settings.host << ":" << srv.port() << std::endl;
   int sig = 0;
   sigwait(&stop_signals, &sig);
   srv.stop();
+  log->flush();
   return 0;
 }

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <deque>
 #include <iostream>
 #include <mutex>
+
+#include "common/log_file.h"
 
 namespace engine {
 namespace {
@@ -17,8 +19,11 @@ struct LogState {
   bool to_stderr = true;
   int diverted = 0;  // StderrToLogFile guards alive: fd 2 is the log file (or nothing)
   std::filesystem::path file_path;
-  std::ofstream file;
-  std::vector<std::string> lines;
+  common::RotatingFile file;
+  // The terminal and the file get a run of one line once, then its count.
+  common::RepeatFolder folder;
+  bool last_to_terminal = false;
+  std::deque<std::string> lines;
 };
 
 LogState& state() {
@@ -26,17 +31,28 @@ LogState& state() {
   return s;
 }
 
+void emit(LogState& s, const std::string& line, bool terminal) {
+  if (terminal && s.to_stderr && s.diverted == 0) std::cerr << line << '\n';
+  s.file.write_line(line);
+}
+
 void write(std::string_view line, bool terminal) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
-  if (terminal && s.to_stderr && s.diverted == 0) {
-    std::cerr << line << '\n';
+  if (s.lines.size() > LogSinks::kCapturedLines) s.lines.pop_front();
+  const std::vector<std::string> out = s.folder.feed(line);
+  for (const std::string& l : out) {
+    // A summary goes where the line it counts went.
+    const bool summary = &l != &out.back() || l != line;
+    emit(s, l, summary ? s.last_to_terminal : terminal);
   }
-  if (s.file.is_open()) {
-    s.file << line << '\n';
-    s.file.flush();
-  }
+  if (!out.empty() && out.back() == line) s.last_to_terminal = terminal;
+}
+
+void flush_repeats(LogState& s) {
+  if (const std::string summary = s.folder.flush(); !summary.empty())
+    emit(s, summary, s.last_to_terminal);
 }
 
 }  // namespace
@@ -86,14 +102,15 @@ void LogSinks::set_stderr(bool on) {
 void LogSinks::set_file(const std::filesystem::path& file) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.file.is_open()) s.file.close();
+  flush_repeats(s);
+  s.file.close();
   s.file_path = file;
-  if (!file.empty()) s.file.open(file, std::ios::app);
+  if (!file.empty()) s.file.open(file);
 }
 
 std::vector<std::string> LogSinks::captured() {
   std::lock_guard lock(state().mutex);
-  return state().lines;
+  return {state().lines.begin(), state().lines.end()};
 }
 
 bool LogSinks::contains(std::string_view line) {

@@ -1,6 +1,11 @@
 // The diagnostic log: plain text lines to stderr, to an optional file in the data directory,
 // and to an in-memory capture that tests and the script driver read. Lines are written
 // exactly as given; callers never pass secrets (tokens, codes, proofs) into it.
+//
+// Bounded on every side: the file is rotated by size (1 MiB, FILE.1 to FILE.3 kept; see
+// common/log_file.h), a line repeated many times in a row reaches the terminal and the file
+// once and then as "… repeated N times", and the capture holds the last kCapturedLines
+// lines, each as it was logged (repeats too).
 #pragma once
 
 #include <filesystem>
@@ -36,9 +41,11 @@ class StderrToLogFile {
 // which is safe to call from any thread.
 struct LogSinks {
   static void set_stderr(bool on);
+  static constexpr std::size_t kCapturedLines = 20000;
   static void set_file(const std::filesystem::path& file);  // empty path closes it
-  static std::vector<std::string> captured();              // every line since start or clear
-  static bool contains(std::string_view line);             // a line equal to `line`
+  // The last kCapturedLines lines since start or clear, oldest first.
+  static std::vector<std::string> captured();
+  static bool contains(std::string_view line);  // a captured line equal to `line`
   static void clear();
 };
 

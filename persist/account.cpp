@@ -12,9 +12,7 @@
 #include "persist/account.h"
 #include "persist/file_management.h"
 #include "persist/json_handler.h"
-#include "persist/pending_record.h"
 #include "persist/progress_record.h"
-#include "persist/record_merge.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/google_login.h"
@@ -296,26 +294,13 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
     ShowError(0);
     co_return;
   }
-  JsonHandler::record_loaded(*loaded);
-  const auto kept = PendingRecord::read();
-  if (!kept) {
-    loaded->to_exchange();
-    state::FadeManager::LoadScene("MainMenu");
-    co_return;
-  }
-
-  // Progress an earlier run could not deliver: merged with the server's record and sent
+  // Progress an earlier run could not deliver is merged with the server's record and sent
   // before the menu opens; the data sync goes on trying if this send fails too.
-  const std::optional<ProgressRecord> base = kept->id == Exchange::id ? kept->base : std::nullopt;
-  const ProgressRecord merged = merge_records(*loaded, kept->record, base);
-  merged.to_exchange();
-  if (merged == *loaded) {
-    PendingRecord::remove();
+  if (!JsonHandler::adopt_loaded(*loaded)) {
     state::FadeManager::LoadScene("MainMenu");
     co_return;
   }
-  engine::log("sending the progress kept from an earlier run");
-  JsonHandler::keep_until_acknowledged();
+  const ProgressRecord merged = ProgressRecord::from_exchange();
   set_text("text_message", Exchange::text(13));
   auto save = ctx().http->post_form(index_url(state::Config::current().data_url), save_form());
   pending_ = save;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/log.h"
@@ -24,11 +25,23 @@ void ensure_path() {
   }
 }
 
+// The layout of the file as it is, when a newer version wrote it: the members this game
+// does not know are written back as they were.
+std::optional<ForeignLayout> layout_on_disk() {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (read_file(FileManagement::path, kMaxFileSize, bytes, why) != ReadStatus::Ok)
+    return std::nullopt;
+  PlayerDataResult r = from_nrbf(bytes);
+  return r.data ? r.data->layout : std::nullopt;
+}
+
 }  // namespace
 
 void FileManagement::SaveData() {
   ensure_path();
   PlayerData data;
+  data.layout = layout_on_disk();
   data.email = Exchange::email;
   data.token = Exchange::token;
   data.id = Exchange::id;
@@ -64,6 +77,9 @@ void FileManagement::LoadData() {
     SaveData();
     return;
   }
+  for (const std::string& name : r.dropped)
+    engine::log("FileManagement: the settings member " + name +
+                " of a newer version holds an object; it is not kept");
   const PlayerData& d = *r.data;
   Exchange::email = d.email.value_or("");
   Exchange::token = d.token.value_or("");

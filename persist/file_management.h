@@ -5,8 +5,10 @@
 // The file is replaced atomically (a temporary file in the same directory, flushed to disk,
 // renamed over the old one), so a crash mid-write never loses the account. File 0600, a
 // directory we create 0700. A file that is not one valid PlayerData record is logged and
-// treated like a missing one. Failures are logged, never thrown; the values stay in
-// Exchange for the next save.
+// treated like a missing one. A record a newer version wrote (members we do not know, or ours
+// in another order) is read, not damaged: the game takes its seven members, and every save
+// writes the others back as they were, in the file's order. Failures are logged, never
+// thrown; the values stay in Exchange for the next save.
 #pragma once
 
 #include <string>

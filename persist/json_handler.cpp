@@ -57,7 +57,7 @@ void JsonHandler::Update() {
   if (saving) {
     saving = false;
     stop_all_routines();
-    unacknowledged_ = true;
+    unacknowledged_ = !saves_held_;
     show_waiting(req_);
     start_routine(saveDataToServer());
     return;
@@ -80,6 +80,15 @@ void JsonHandler::OnDestroy() {
 
 engine::Routine JsonHandler::saveDataToServer() {
   Live live(live_);
+  if (saves_held_) {
+    // Answered in the next frame, as a reply would be at the earliest.
+    co_await engine::next_frame();
+    engine::log("progress not saved: this run does not hold the stored record");
+    show_arrival(req_);
+    request = -1;
+    show_failure(req_);
+    co_return;
+  }
   // An older save still under way goes first; its reply is not read.
   std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
   while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();

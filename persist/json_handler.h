@@ -63,6 +63,17 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   // The server answered "0" to a save of `sent`.
   static void acknowledged(const ProgressRecord& sent);
   static bool unacknowledged() { return unacknowledged_; }
+  // Puts `loaded`, just loaded from the server, into Exchange, merged with what an earlier
+  // run kept (persist/record_merge.h). True when the merge still has to reach the server: it
+  // is then kept as unacknowledged (the caller may send it at once; the data sync would).
+  static bool adopt_loaded(const ProgressRecord& loaded);
+
+  // Until a record is loaded from the server (adopt_loaded), nothing is sent or kept: every
+  // save is answered as failed at once. For a run whose progress is not the player's stored
+  // record (a scene opened directly whose record could not be loaded), which must never be
+  // written over it.
+  static void hold_saves();
+  static bool saves_held() { return saves_held_; }
 
  private:
   // A quiet save of the record in Exchange, sent again after a failure.
@@ -93,6 +104,7 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
 
   // A change was requested that no "0" has answered yet.
   static inline bool unacknowledged_ = false;
+  static inline bool saves_held_ = false;
   // The record the server last acknowledged or sent us, and the one the kept file holds.
   static inline std::optional<ProgressRecord> on_server_;
   static inline std::optional<ProgressRecord> in_file_;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "persist/json_handler.h"
 #include "persist/pending_record.h"
+#include "persist/record_merge.h"
 #include "state/config.h"
 #include "state/exchange.h"
 
@@ -28,6 +29,33 @@ void JsonHandler::record_loaded(const std::optional<ProgressRecord>& server) {
   in_file_.reset();
   retry_at_ = 0;
   backoff_ = 0;
+}
+
+bool JsonHandler::adopt_loaded(const ProgressRecord& loaded) {
+  // The player's own record from here on: saves may write it.
+  saves_held_ = false;
+  record_loaded(loaded);
+  const auto kept = PendingRecord::read();
+  if (!kept) {
+    loaded.to_exchange();
+    return false;
+  }
+  // Progress an earlier run could not deliver: merged with the server's record.
+  const std::optional<ProgressRecord> base = kept->id == Exchange::id ? kept->base : std::nullopt;
+  const ProgressRecord merged = merge_records(loaded, kept->record, base);
+  merged.to_exchange();
+  if (merged == loaded) {
+    PendingRecord::remove();
+    return false;
+  }
+  engine::log("sending the progress kept from an earlier run");
+  keep_until_acknowledged();
+  return true;
+}
+
+void JsonHandler::hold_saves() {
+  saves_held_ = true;
+  unacknowledged_ = false;
 }
 
 void JsonHandler::keep_until_acknowledged() {
@@ -56,7 +84,7 @@ void JsonHandler::attempt_failed(double now) {
 
 void JsonHandler::keep() {
   // Without an account there is nobody to deliver to.
-  if (Exchange::id <= 0) return;
+  if (Exchange::id <= 0 || saves_held_) return;
   const ProgressRecord now = ProgressRecord::from_exchange();
   if (in_file_ && *in_file_ == now) return;
   PendingRecord kept{Exchange::id, now, on_server_};

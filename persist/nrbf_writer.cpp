@@ -59,6 +59,47 @@ void Writer::boolean(bool value) {
   u8(value ? 1 : 0);
 }
 
+void Writer::primitive(PrimitiveType type, std::uint64_t bits, std::string_view text) {
+  auto le = [&](int n) {
+    for (int i = 0; i < n; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
+  };
+  switch (type) {
+    case PrimitiveType::Boolean:
+      u8(bits != 0 ? 1 : 0);
+      break;
+    case PrimitiveType::Byte:
+    case PrimitiveType::SByte:
+      le(1);
+      break;
+    case PrimitiveType::Int16:
+    case PrimitiveType::UInt16:
+      le(2);
+      break;
+    case PrimitiveType::Int32:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::Single:
+      le(4);
+      break;
+    case PrimitiveType::Char: {
+      const std::string utf8 = utf8_repaired(text);
+      bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
+      break;
+    }
+    case PrimitiveType::Decimal:
+      length_prefixed(text);
+      break;
+    default:  // Int64, UInt64, Double, DateTime, TimeSpan
+      le(8);
+      break;
+  }
+}
+
+void Writer::member_primitive_typed(PrimitiveType type, std::uint64_t bits, std::string_view text) {
+  record(RecordType::MemberPrimitiveTyped);
+  u8(static_cast<std::uint8_t>(type));
+  primitive(type, bits, text);
+}
+
 void Writer::message_end() {
   record(RecordType::MessageEnd);
 }

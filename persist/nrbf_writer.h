@@ -1,6 +1,6 @@
 // A writer of MS-NRBF records, for the few record kinds our files need: the stream header,
 // a library, a class with members and types, string objects, member references, nulls,
-// raw Int32 and Boolean values and the message end. The caller puts the records in the
+// raw and typed primitive values and the message end. The caller puts the records in the
 // order the format requires; the writer only lays out their bytes. Strings are written as
 // UTF-8 (invalid sequences become U+FFFD, as the .NET runtime's encoder does).
 #pragma once
@@ -34,6 +34,11 @@ class Writer {
   void object_null();
   void int32(std::int32_t value);
   void boolean(bool value);
+  // A primitive value as the member of a Primitive-typed member holds it (raw bytes), and as
+  // a MemberPrimitiveTyped record for a member of another declared type. `bits` and `text`
+  // as the reader gives them (nrbf::Value).
+  void primitive(PrimitiveType type, std::uint64_t bits, std::string_view text);
+  void member_primitive_typed(PrimitiveType type, std::uint64_t bits, std::string_view text);
   void message_end();
 
   // The LengthPrefixedString of the format: a 7-bit varint of the byte count, then the bytes.

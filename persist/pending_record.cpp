@@ -47,6 +47,15 @@ std::optional<PendingRecord> PendingRecord::read() {
     const bool has_base = j.contains("base") && !j["base"].is_null();
     const auto base = has_base ? ProgressRecord::from_json(j["base"]) : std::nullopt;
     if (record && (!has_base || base)) {
+      // Well-formed but impossible (edited by hand, or written by a faulty build): refused,
+      // so the server's record stays what the player gets.
+      const char* fault = record->fault() ? record->fault() : base ? base->fault() : nullptr;
+      if (fault) {
+        engine::log(std::string("kept progress: refused (") + fault +
+                    "); the server's record is kept");
+        remove();
+        return std::nullopt;
+      }
       p.record = *record;
       p.base = base;
       out = std::move(p);

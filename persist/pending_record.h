@@ -2,7 +2,8 @@
 // data directory ("tessaro.pending") so that it survives the end of the run and is sent at
 // the next start. It holds the account id it belongs to, the record, and the server's
 // record it grew from (for the merge, persist/record_merge.h); never the token. Written
-// atomically with mode 0600 (persist/atomic_file.h); a damaged file is logged and removed.
+// atomically with mode 0600 (persist/atomic_file.h); a damaged file, or one whose records
+// hold impossible values (ProgressRecord::fault), is logged and removed.
 // Main thread only.
 #pragma once
 

@@ -15,10 +15,38 @@
 #include <string>
 #include <vector>
 
+#include "persist/nrbf_records.h"
+
 namespace persist {
 
 // A string member; std::nullopt is the runtime's null string.
 using NullableString = std::optional<std::string>;
+
+// A member of a newer version's PlayerData that this game does not know, kept as it was
+// read so that it is written back unchanged: its declared type and its value, a null, a
+// primitive or a string.
+struct ExtraMember {
+  enum class Kind : std::uint8_t { Null, Primitive, String };
+  std::string name;
+  nrbf::BinaryType type = nrbf::BinaryType::Object;          // Object when none was declared
+  nrbf::PrimitiveType declared = nrbf::PrimitiveType::None;  // of a Primitive(Array) member
+  Kind kind = Kind::Null;
+  nrbf::PrimitiveType primitive = nrbf::PrimitiveType::None;  // of a primitive value
+  std::uint64_t bits = 0;                                     // as nrbf::Value holds them
+  std::string text;                                           // a string, Char or Decimal
+
+  bool operator==(const ExtraMember&) const = default;
+};
+
+// How a newer version laid the record out: its library name, its member order (our seven
+// members among its own) and the members we do not know.
+struct ForeignLayout {
+  std::string library;
+  std::vector<std::string> order;
+  std::vector<ExtraMember> extra;
+
+  bool operator==(const ForeignLayout&) const = default;
+};
 
 struct PlayerData {
   NullableString email = "";
@@ -28,6 +56,8 @@ struct PlayerData {
   bool audioOn = true;
   bool privacy_policy = false;
   NullableString npa = "2";
+  // Set when the record was read from another layout than ours; written back in it.
+  std::optional<ForeignLayout> layout;
 
   bool operator==(const PlayerData&) const = default;
 };
@@ -42,11 +72,16 @@ std::vector<std::uint8_t> to_nrbf(const PlayerData& data);
 struct PlayerDataResult {
   std::optional<PlayerData> data;
   std::string error;  // why the bytes are not one PlayerData record; never quotes its text
+  // Members of a newer version that hold objects or arrays: not kept (their names only).
+  std::vector<std::string> dropped;
 };
 
-// Accepts a stream whose root object is a "PlayerData" of any library with the seven
-// members in our order: with or without member types (if given, they must be ours), strings
-// as string objects, references to string objects (earlier or later in the stream) or nulls.
+// Accepts a stream whose root object is a "PlayerData" of any library with our seven members
+// (each once, by name, in any order), with or without member types (if given, ours must have
+// ours), strings as string objects, references to string objects (earlier or later in the
+// stream) or nulls. Members we do not know (a newer version's) are kept in `layout` when
+// they hold a null, a primitive or a string, and listed in `dropped` otherwise; to_nrbf
+// writes a record with a layout back in that layout.
 PlayerDataResult from_nrbf(std::span<const std::uint8_t> bytes);
 
 }  // namespace persist

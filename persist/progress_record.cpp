@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/record_rule.h"
+#include "engine/log.h"
+
 namespace persist {
 
 using nlohmann::json;
@@ -112,11 +115,26 @@ void ProgressRecord::to_exchange() const {
   Exchange::level_text = level_text;
 }
 
+const char* ProgressRecord::fault() const {
+  if (const char* f = common::counters_fault(coins, total_coins, videoads_counter, remove_ads))
+    return f;
+  for (int i = 0; i < state::kLevels; ++i) {
+    if (!common::level_status_valid(level_status[i])) return "a level state outside 0 to 3";
+    for (int k = 0; k < 3; ++k)
+      if (!common::help_valid(k, level_helps[i][k])) return "a help outside its range";
+  }
+  return nullptr;
+}
+
 std::optional<ProgressRecord> ProgressRecord::from_reply(const json& reply,
                                                          const ProgressRecord& over) {
   if (!reply.is_object() || !reply_ok(reply)) return std::nullopt;
   ProgressRecord r = over;
   if (!read_members(reply, r)) return std::nullopt;
+  if (const char* f = r.fault()) {
+    engine::log(std::string("progress record refused: ") + f);
+    return std::nullopt;
+  }
   return r;
 }
 

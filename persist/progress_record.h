@@ -29,13 +29,19 @@ struct ProgressRecord {
   static ProgressRecord from_exchange();
   void to_exchange() const;
 
+  // Why this record cannot be a player's (common/record_rule.h, the rule the data server
+  // checks too: coins within the total, states 0 to 3, helps in their ranges, counters not
+  // negative, the no-ads flag 0 or 1), or nullptr when it can.
+  const char* fault() const;
+
   // A load reply ("error" the string "0" and every member well-formed) laid over `over`:
-  // entries beyond the reply's arrays keep the values of `over`. nullopt for anything else.
+  // entries beyond the reply's arrays keep the values of `over`. nullopt (and a log line
+  // when the values are what is wrong) for anything else, also for a record with a fault().
   static std::optional<ProgressRecord> from_reply(const nlohmann::json& reply,
                                                   const ProgressRecord& over);
 
   // The record in the members and forms of a load reply (without "error"); from_json reads
-  // that form back (nullopt when it is not one whole record).
+  // that form back (nullopt when it is not one whole record; its values are not checked).
   nlohmann::json to_json() const;
   static std::optional<ProgressRecord> from_json(const nlohmann::json& j);
 };

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/record_rule.h"
 #include "server/numbers.hpp"
 #include "server/utf8.hpp"
 
@@ -25,12 +26,13 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sep)
 }
 
 // Reads one decimal int32 at text[*pos] (an optional "-" and digits, as parse_int32 takes it)
-// and moves *pos past it.
-bool read_int32(std::string_view text, std::size_t* pos) {
+// into *value and moves *pos past it.
+bool read_int32(std::string_view text, std::size_t* pos, std::int64_t* value) {
   std::size_t i = *pos;
   // Most values are one digit.
   if (i + 1 < text.size() && static_cast<unsigned>(text[i] - '0') < 10 &&
       static_cast<unsigned>(text[i + 1] - '0') >= 10) {
+    *value = text[i] - '0';
     *pos = i + 1;
     return true;
   }
@@ -44,24 +46,26 @@ bool read_int32(std::string_view text, std::size_t* pos) {
   }
   if (i == first || v > (negative ? (std::int64_t{1} << 31) : (std::int64_t{1} << 31) - 1))
     return false;
+  *value = negative ? -v : v;
   *pos = i;
   return true;
 }
 
-// n integers joined by "|".
+// n level states joined by "|".
 bool numbers_joined(std::string_view text, int n) {
   std::size_t pos = 0;
+  std::int64_t v = 0;
   for (int k = 0; k < n; ++k) {
     if (k) {
       if (pos >= text.size() || text[pos] != '|') return false;
       ++pos;
     }
-    if (!read_int32(text, &pos)) return false;
+    if (!read_int32(text, &pos, &v) || !common::level_status_valid(v)) return false;
   }
   return pos == text.size();
 }
 
-// n groups of three integers joined by "|", the groups joined by "||".
+// n groups of three help values joined by "|", the groups joined by "||".
 bool help_groups(std::string_view text, int n) {
   std::size_t pos = 0;
   const std::size_t size = text.size();
@@ -70,11 +74,13 @@ bool help_groups(std::string_view text, int n) {
     ++pos;
     return true;
   };
+  auto help = [&](int column) {
+    std::int64_t v = 0;
+    return read_int32(text, &pos, &v) && common::help_valid(column, v);
+  };
   for (int g = 0; g < n; ++g) {
     if (g && !(bar() && bar())) return false;
-    if (!read_int32(text, &pos) || !bar() || !read_int32(text, &pos) || !bar() ||
-        !read_int32(text, &pos))
-      return false;
+    if (!help(0) || !bar() || !help(1) || !bar() || !help(2)) return false;
   }
   return pos == size;
 }
@@ -151,8 +157,11 @@ std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, s
     if (!v) return fail("a counter is not a number");
     *counters[c] = *v;
   }
-  if (!numbers_joined(values[6], kLevels)) return fail("level_status needs 400 numbers");
-  if (!help_groups(values[7], kLevels)) return fail("level_helps needs 400 groups of 3 numbers");
+  if (const char* fault = common::counters_fault(r.coins, r.total_coins, r.video_ads, r.remove_ads))
+    return fail(fault);
+  if (!numbers_joined(values[6], kLevels)) return fail("level_status needs 400 states from 0 to 3");
+  if (!help_groups(values[7], kLevels))
+    return fail("level_helps needs 400 groups of 3 helps in their ranges");
   if (bars(values[8]) != kLevels - 1) return fail("level_text needs 400 entries");
   if (!valid_text(values[8])) return fail("level_text is not UTF-8 text");
   if (!valid_text(values[0]) || !valid_text(values[1]))

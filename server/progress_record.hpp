@@ -28,7 +28,8 @@ struct ProgressRecord {
 
   // From the "data" of an "edit" (the nine pairs of kRecordNames, each once, in any order),
   // checked in one pass over the text without a copy per value; *id and *token are views into
-  // data. nullopt with a reason when a value is not what the game sends.
+  // data. nullopt with a reason when a value is not what the game sends, or not a record a
+  // player can have (common/record_rule.h: the rule the game checks too).
   static std::optional<ProgressRecord> from_data(std::string_view data, std::string_view* id,
                                                  std::string_view* token, std::string* why);
 

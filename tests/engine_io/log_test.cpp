@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/log_file.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 
@@ -125,6 +128,91 @@ TEST_F(LogTest, AMissingSoundDeviceIsOneShortLine) {
   const auto line = file.find("audio: no device, sound is off\n");
   ASSERT_NE(line, std::string::npos) << file;
   EXPECT_LT(file.find("audio: "), line) << file;
+}
+
+// A line repeated in a row reaches the terminal and the file once, then as its count (when
+// another line comes, and when the file closes); the capture keeps every line as logged.
+TEST_F(LogTest, ALineRepeatedInARowIsWrittenOnceThenCounted) {
+  LogSinks::set_file(log_file());
+  LogSinks::clear();
+  for (int i = 0; i < 5; ++i) log("wrong code");
+  log("right code");
+  log_detail("detail");
+  log_detail("detail");
+  LogSinks::set_file({});
+  std::cerr.flush();
+  EXPECT_EQ(read(terminal()), "wrong code\n\u2026 repeated 4 times\nright code\n");
+  EXPECT_EQ(read(log_file()),
+            "wrong code\n\u2026 repeated 4 times\nright code\ndetail\n\u2026 repeated 1 time\n");
+  const auto lines = LogSinks::captured();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "wrong code"), 5);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "detail"), 2);
+}
+
+// A run that never ends is still counted, every thousand repeats.
+TEST(RepeatFolder, ARunThatGoesOnIsSummarisedEveryThousand) {
+  common::RepeatFolder f;
+  std::vector<std::string> out;
+  for (int i = 0; i < 2500; ++i)
+    for (auto& l : f.feed("GET /probe")) out.push_back(l);
+  out.push_back(f.flush());
+  EXPECT_EQ(out,
+            (std::vector<std::string>{"GET /probe", "\u2026 repeated 1000 times",
+                                      "\u2026 repeated 1000 times", "\u2026 repeated 499 times"}));
+  EXPECT_EQ(f.flush(), "");
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// Past its size the file moves to FILE.1 (and on to FILE.3, the oldest then dropped): the
+// files hold the newest lines, in order, none of them over the limit.
+TEST_F(LogTest, TheFileIsRotatedBySizeKeepingThreeOld) {
+  const auto file = dir_ / "server.log";
+  {
+    common::RotatingFile f;
+    ASSERT_TRUE(f.open(file, 1000, 3));
+    for (int i = 0; i < 200; ++i) f.write_line("line " + std::to_string(1000 + i) + " of the log");
+  }
+  std::vector<std::string> all;
+  for (const char* suffix : {".3", ".2", ".1", ""}) {
+    const auto part = file.string() + suffix;
+    ASSERT_TRUE(std::filesystem::exists(part)) << part;
+    EXPECT_LE(std::filesystem::file_size(part), 1000u) << part;
+    for (auto& l : lines_of(part)) all.push_back(l);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".4"));
+  ASSERT_GT(all.size(), 150u);
+  ASSERT_LT(all.size(), 200u);
+  for (std::size_t k = 0; k < all.size(); ++k)
+    EXPECT_EQ(all[k], "line " + std::to_string(1200 - all.size() + k) + " of the log");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The game's own log: 1 MiB files, and a capture of the last lines only.
+TEST_F(LogTest, TheGamesLogFileAndCaptureStayBounded) {
+  LogSinks::set_file(log_file());
+  LogSinks::clear();
+  const std::string pad(60, '.');
+  const int n = 40000;  // about 2.7 MB
+  for (int i = 0; i < n; ++i) log_detail("level " + std::to_string(i) + " " + pad);
+  LogSinks::set_file({});
+  ASSERT_TRUE(std::filesystem::exists(log_file().string() + ".1"));
+  ASSERT_TRUE(std::filesystem::exists(log_file().string() + ".2"));
+  for (const char* suffix : {"", ".1", ".2"})
+    EXPECT_LE(std::filesystem::file_size(log_file().string() + suffix), 1u << 20) << suffix;
+  EXPECT_EQ(lines_of(log_file()).back(), "level " + std::to_string(n - 1) + " " + pad);
+  const auto lines = LogSinks::captured();
+  ASSERT_EQ(lines.size(), LogSinks::kCapturedLines);
+  EXPECT_EQ(lines.back(), "level " + std::to_string(n - 1) + " " + pad);
+  EXPECT_EQ(lines.front(), "level " + std::to_string(n - LogSinks::kCapturedLines) + " " + pad);
+  EXPECT_FALSE(LogSinks::contains("level 0 " + pad));
 }
 
 }  // namespace

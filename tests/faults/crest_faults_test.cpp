@@ -31,7 +31,7 @@ class CrestFaults : public CrestLoad, public ::testing::WithParamInterface<Fault
 };
 
 TEST_P(CrestFaults, ALevelWithoutItsCrestStaysOnTheLoadingPanelAndCanBeLeft) {
-  Exchange::coins = 120;  // earned since the last good save
+  Exchange::coins = Exchange::total_coins = 120;  // earned since the last good save
   images->arm(fault());
   open_level(L);
   expect_load_failed();
@@ -45,7 +45,7 @@ TEST_P(CrestFaults, ALevelWithoutItsCrestStaysOnTheLoadingPanelAndCanBeLeft) {
 }
 
 TEST_P(CrestFaults, ABetterCrestThatDoesNotArriveCostsNothing) {
-  Exchange::coins = 400;
+  Exchange::coins = Exchange::total_coins = 400;
   open_level(L);
   ASSERT_TRUE(loaded());
   ASSERT_EQ(logo_width(), 11);

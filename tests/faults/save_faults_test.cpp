@@ -39,7 +39,7 @@ class SaveFaults : public FaultGame, public ::testing::WithParamInterface<Fault>
 };
 
 TEST_P(SaveFaults, BoxesAndHelpsKeepTheirStateUntilTheNextGoodSave) {
-  Exchange::coins = 400;
+  Exchange::coins = Exchange::total_coins = 400;
   open_level(L);
   ASSERT_TRUE(loaded());
   ASSERT_EQ(logo_width(), 11);  // the crest of folder 3
@@ -101,7 +101,7 @@ TEST_P(SaveFaults, BoxesAndHelpsKeepTheirStateUntilTheNextGoodSave) {
   const auto rec = record();
   ASSERT_TRUE(rec.is_object());
   EXPECT_EQ(as_int(rec["coins"]), 400);
-  EXPECT_EQ(as_int(rec["total_coins"]), 50);
+  EXPECT_EQ(as_int(rec["total_coins"]), 400);  // refunds never raise it
   EXPECT_EQ(as_int(rec["level_helps"][L][0]), 0);
   EXPECT_EQ(as_int(rec["level_helps"][L][1]), 3);
   EXPECT_EQ(as_int(rec["level_helps"][L][2]), 0);

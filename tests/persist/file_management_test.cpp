@@ -207,5 +207,39 @@ TEST_F(FileManagementTest, AFailedSaveIsLoggedAndKeepsTheValues) {
   EXPECT_EQ(Exchange::token, "kept-secret-token");
 }
 
+// A settings file a newer version wrote is no damaged file: the start reads our members from
+// it and leaves it as it is (the player is not asked for consent and language again), and a
+// later save changes our members only, the newer version's members written back unchanged.
+TEST_F(FileManagementTest, ANewerVersionsFileIsReadAndItsOtherMembersSurviveASave) {
+  const ByteVec newer = test::read_file(test::fixture("player_data_newer.dat"));
+  ASSERT_FALSE(newer.empty());
+  write(newer);
+  FileManagement::LoadData();
+  EXPECT_EQ(Exchange::email, "fan@example.org");
+  EXPECT_EQ(Exchange::token, "tok-123");
+  EXPECT_EQ(Exchange::id, 42);
+  EXPECT_EQ(Exchange::lang, "it");
+  EXPECT_FALSE(Exchange::audioOn);
+  EXPECT_TRUE(Exchange::privacy_policy);
+  EXPECT_EQ(Exchange::npa, "0");
+  EXPECT_EQ(test::read_file(file()), newer);
+  for (const auto& line : engine::LogSinks::captured())
+    EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+
+  // The sound switched on in the settings screen.
+  Exchange::audioOn = true;
+  FileManagement::SaveData();
+  const PlayerDataResult saved = from_nrbf(test::read_file(file()));
+  ASSERT_TRUE(saved.data) << saved.error;
+  PlayerData expected = *from_nrbf(newer).data;
+  expected.audioOn = true;
+  EXPECT_EQ(*saved.data, expected);
+
+  // And back: the file is the newer version's again, byte for byte.
+  Exchange::audioOn = false;
+  FileManagement::SaveData();
+  EXPECT_EQ(test::read_file(file()), newer);
+}
+
 }  // namespace
 }  // namespace persist

@@ -149,8 +149,8 @@ TEST(PlayerDataRead, RefusesRecordsThatAreNotOurs) {
     b.string(3, "e").string(4, "t").i32(1).string(5, "en").raw({1, 0}).string(6, "0").end();
     return b;
   };
-  Bytes swapped = values(
-      with_class("PlayerData", {"token", "email", "id", "lang", "audioOn", "privacy_policy", "npa"},
+  Bytes twice = values(
+      with_class("PlayerData", {"email", "email", "id", "lang", "audioOn", "privacy_policy", "npa"},
                  {1, 1, 0, 1, 0, 0, 1}, {8, 1, 1}));
   Bytes int64_id = with_class("PlayerData", ours, {1, 1, 0, 1, 0, 0, 1}, {9, 1, 1});
   int64_id.string(3, "e").string(4, "t").i32(1).i32(0).string(5, "en").raw({1, 0}).null().end();
@@ -174,7 +174,7 @@ TEST(PlayerDataRead, RefusesRecordsThatAreNotOurs) {
     Bytes bytes;
   } cases[] = {
       {"another class", values(with_class("Settings", ours, {1, 1, 0, 1, 0, 0, 1}, {8, 1, 1}))},
-      {"members swapped", swapped},
+      {"a member twice", twice},
       {"id as Int64", int64_id},
       {"id as a string", string_id},
       {"six members", six},
@@ -213,6 +213,92 @@ TEST(PlayerDataRead, NeverCrashesOnDamage) {
       }
     }
   }
+}
+
+// A newer version's record (members reordered, members this version does not know, another
+// library version): read by member name, and written back byte for byte; a change of one
+// of our members changes its bytes only.
+TEST(PlayerDataNewer, IsReadByNameAndWrittenBackUnchanged) {
+  const ByteVec bytes = test::read_file(test::fixture("player_data_newer.dat"));
+  ASSERT_FALSE(bytes.empty());
+  const PlayerDataResult r = from_nrbf(bytes);
+  ASSERT_TRUE(r.data) << r.error;
+  EXPECT_TRUE(r.dropped.empty());
+  const PlayerData& d = *r.data;
+  EXPECT_EQ(d.token, "tok-123");
+  EXPECT_EQ(d.email, "fan@example.org");
+  EXPECT_EQ(d.id, 42);
+  EXPECT_EQ(d.lang, "it");
+  EXPECT_FALSE(d.audioOn);
+  EXPECT_TRUE(d.privacy_policy);
+  EXPECT_EQ(d.npa, "0");
+  ASSERT_TRUE(d.layout);
+  EXPECT_EQ(d.layout->library, "Tessaro, Version=1.1.0.0, Culture=neutral, PublicKeyToken=null");
+  EXPECT_EQ(d.layout->order,
+            (std::vector<std::string>{"token", "email", "id", "lang", "volume", "audioOn",
+                                      "privacy_policy", "npa", "country", "tutorial_seen",
+                                      "last_played", "theme", "nickname"}));
+  ASSERT_EQ(d.layout->extra.size(), 6u);
+  EXPECT_EQ(d.layout->extra[1].name, "country");
+  EXPECT_EQ(d.layout->extra[1].text, "IT");
+
+  EXPECT_EQ(to_nrbf(d), bytes);
+
+  PlayerData changed = d;
+  changed.audioOn = true;
+  changed.lang = "de";  // as long as "it": the same length
+  const ByteVec out = to_nrbf(changed);
+  ASSERT_EQ(out.size(), bytes.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) differ += out[i] != bytes[i];
+  EXPECT_EQ(differ, 3u);  // "it" -> "de", false -> true
+  const PlayerDataResult back = from_nrbf(out);
+  ASSERT_TRUE(back.data);
+  EXPECT_EQ(*back.data, changed);
+}
+
+// Our members in another order alone, a record without member types, and a member that holds
+// an object (kept out, and named): all read.
+TEST(PlayerDataNewer, OtherFormsOfANewerRecord) {
+  Bytes swapped;
+  swapped.header(1).library(2, test::kLibrary).u8(0x05).i32(1).lps("PlayerData").i32(7);
+  for (auto n : {"token", "email", "id", "lang", "audioOn", "privacy_policy", "npa"})
+    swapped.lps(n);
+  swapped.raw({1, 1, 0, 1, 0, 0, 1}).raw({8, 1, 1}).i32(2);
+  swapped.string(3, "t").string(4, "e").i32(7).string(5, "en").raw({1, 0}).string(6, "0").end();
+  PlayerDataResult r = from_nrbf(swapped.v);
+  ASSERT_TRUE(r.data) << r.error;
+  EXPECT_EQ(r.data->email, "e");
+  EXPECT_EQ(r.data->token, "t");
+  EXPECT_EQ(to_nrbf(*r.data), swapped.v);
+
+  // ClassWithMembers (no types), with an extra Int32 and an extra holding a string array.
+  Bytes untyped;
+  untyped.header(1).library(2, test::kLibrary).u8(0x03).i32(1).lps("PlayerData").i32(9);
+  for (auto n :
+       {"email", "token", "id", "lang", "audioOn", "privacy_policy", "npa", "level", "friends"})
+    untyped.lps(n);
+  untyped.i32(2);
+  untyped.string(3, "e").string(4, "t");
+  untyped.u8(0x08).u8(8).i32(5);  // id
+  untyped.string(5, "fr");
+  untyped.u8(0x08).u8(1).u8(1).u8(0x08).u8(1).u8(0);  // audioOn, privacy_policy
+  untyped.null();                                     // npa
+  untyped.u8(0x08).u8(8).i32(12);                     // level
+  untyped.u8(0x11).i32(9).i32(1).string(10, "x");     // friends: a string array
+  untyped.end();
+  r = from_nrbf(untyped.v);
+  ASSERT_TRUE(r.data) << r.error;
+  EXPECT_EQ(r.data->id, 5);
+  EXPECT_EQ(r.data->lang, "fr");
+  EXPECT_EQ(r.data->npa, std::nullopt);
+  EXPECT_EQ(r.dropped, (std::vector<std::string>{"friends"}));
+  ASSERT_TRUE(r.data->layout);
+  ASSERT_EQ(r.data->layout->extra.size(), 1u);
+  const PlayerDataResult again = from_nrbf(to_nrbf(*r.data));
+  ASSERT_TRUE(again.data) << again.error;
+  EXPECT_EQ(*again.data, *r.data);
+  EXPECT_EQ(again.data->layout->extra[0].bits, 12u);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(LevelOnServer, LeaveAndReopenRestoresTheBoxes) {
 }
 
 TEST_F(LevelOnServer, HelpsWithAndWithoutEnoughCoins) {
-  Exchange::coins = 449;
+  Exchange::coins = Exchange::total_coins = 449;
   Exchange::current_level = L;
   open("Level");
   ASSERT_TRUE(loaded());
@@ -151,7 +151,7 @@ TEST_F(LevelOnServer, HelpsWithAndWithoutEnoughCoins) {
 }
 
 TEST_F(LevelOnServer, HelpWhoseSaveFailsRefunds) {
-  Exchange::coins = 400;
+  Exchange::coins = Exchange::total_coins = 400;
   Exchange::current_level = L;
   open("Level");
   ASSERT_TRUE(loaded());

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "persist/file_management.h"
 #include "persist/json_handler.h"
@@ -156,6 +159,39 @@ TEST_F(KeptProgress, ANewerRecordFromAnotherDeviceIsMergedAndNothingEarnedIsLost
   EXPECT_EQ(as_int(rec["level_status"][kJuventus]), 2);
   EXPECT_EQ(as_int(rec["total_coins"]), Exchange::total_coins);
   EXPECT_EQ(as_int(rec["coins"]), Exchange::coins);
+}
+
+// A kept file that is well-formed but holds what no player can have (edited by hand, or
+// written by a faulty build) is refused whole at the next start: the server's record is what
+// the menu shows and what stays stored.
+TEST_F(KeptProgress, AKeptRecordWithImpossibleValuesIsRefusedAndTheServersRecordKept) {
+  const std::vector<std::pair<std::string, std::function<void(persist::ProgressRecord&)>>> cases = {
+      {"coins below 0", [](auto& r) { r.coins = -100000; }},
+      {"coins above total_coins", [](auto& r) { r.coins = 99999, r.total_coins = 100; }},
+      {"a level state outside 0 to 3", [](auto& r) { r.level_status[4] = 7; }},
+      {"a help outside its range", [](auto& r) { r.level_helps[4][0] = -1; }},
+      {"video_ads below 0", [](auto& r) { r.videoads_counter = -5; }},
+      {"remove_ads neither 0 nor 1", [](auto& r) { r.remove_ads = 7; }}};
+  start_again();  // an account, and its record on the server
+  const nlohmann::json stored = record();
+  const int id = Exchange::id;
+  for (const auto& [fault, change] : cases) {
+    quit();
+    persist::ProgressRecord kept;
+    kept.level_status[L] = 2;  // would be worth delivering, if it could be a player's
+    change(kept);
+    ASSERT_TRUE((persist::PendingRecord{id, kept, std::nullopt}.write()));
+    engine::LogSinks::clear();
+    start_again();
+    EXPECT_TRUE(engine::LogSinks::contains("kept progress: refused (" + fault +
+                                           "); the server's record is kept"))
+        << fault;
+    EXPECT_FALSE(engine::LogSinks::contains("sending the progress kept from an earlier run"));
+    EXPECT_EQ(text("user_coins"), "50") << fault;
+    EXPECT_EQ(Exchange::level_status[L], 1) << fault;
+    EXPECT_EQ(record(), stored) << fault;
+    EXPECT_FALSE(std::filesystem::exists(kept_file())) << fault;
+  }
 }
 
 }  // namespace
