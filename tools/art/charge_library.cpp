@@ -41,13 +41,39 @@ constexpr Own kOwn[] = {
 
 // Silhouettes of our own where the icon set has none that fits, in its 512-unit box and its
 // form (paths filled with the current colour): a heraldic lion rampant, facing the viewer's
-// left as a lion on a shield does, a devil holding a trident, and a lattice tower on four
-// splayed legs.
+// left as a lion on a shield does, a devil holding a trident, a double-headed eagle, a round
+// domed tower and a lattice tower on four splayed legs.
 struct OwnSilhouette {
   const char* name;
   const char* body;
 };
 constexpr OwnSilhouette kOwnSilhouettes[] = {
+    {"round-tower",
+     "<path fill=\"currentColor\" d=\"M250 20 H262 V70 H250 Z\"/><path fill=\"currentColor\" "
+     "d=\"M256 60 C206 70 170 110 164 160 H348 C342 110 306 70 256 60 Z\"/><path "
+     "fill=\"currentColor\" d=\"M150 160 H362 V186 H150 Z\"/><path fill=\"currentColor\" "
+     "fill-rule=\"evenodd\" d=\"M170 186 H342 V452 H170 Z M236 452 V388 C236 370 276 370 276 388 "
+     "V452 Z M200 250 C200 232 222 232 222 250 V296 H200 Z M290 250 C290 232 312 232 312 250 V296 "
+     "H290 Z\"/><path fill=\"currentColor\" d=\"M138 452 H374 V492 H138 Z\"/>"},
+    {"double-eagle",
+     "<path fill=\"currentColor\" d=\"M236 196 C226 160 214 132 196 112 C186 100 170 96 156 100 "
+     "L122 112 L150 118 C140 124 136 134 140 144 C156 132 176 134 188 148 C202 166 212 190 218 214 "
+     "Z\"/><path fill=\"currentColor\" d=\"M276 196 C286 160 298 132 316 112 C326 100 342 96 356 "
+     "100 L390 112 L362 118 C372 124 376 134 372 144 C356 132 336 134 324 148 C310 166 300 190 294 "
+     "214 Z\"/><path fill=\"currentColor\" d=\"M126 106 A34 30 0 1 1 194 106 A34 30 0 1 1 126 106 "
+     "Z\"/><path fill=\"currentColor\" d=\"M130 96 L84 112 L132 122 Z\"/><path "
+     "fill=\"currentColor\" d=\"M318 106 A34 30 0 1 1 386 106 A34 30 0 1 1 318 106 Z\"/><path "
+     "fill=\"currentColor\" d=\"M382 96 L428 112 L380 122 Z\"/><path fill=\"currentColor\" "
+     "d=\"M216 190 C236 178 276 178 296 190 C312 220 314 268 300 310 L290 340 H222 L212 310 C198 "
+     "268 200 220 216 190 Z\"/><path fill=\"currentColor\" d=\"M220 206 C180 190 130 168 82 132 "
+     "L70 150 L96 172 L50 168 L46 188 L86 204 L36 212 L40 232 L90 238 L44 258 L54 276 L104 266 L74 "
+     "296 L90 308 L136 280 C164 268 192 262 214 262 Z\"/><path fill=\"currentColor\" d=\"M292 206 "
+     "C332 190 382 168 430 132 L442 150 L416 172 L462 168 L466 188 L426 204 L476 212 L472 232 L422 "
+     "238 L468 258 L458 276 L408 266 L438 296 L422 308 L376 280 C348 268 320 262 298 262 "
+     "Z\"/><path fill=\"currentColor\" d=\"M222 336 H290 L318 410 L292 402 L284 436 L256 414 L228 "
+     "436 L220 402 L194 410 Z\"/><path fill=\"currentColor\" d=\"M214 320 L176 362 L156 360 L166 "
+     "376 L150 390 L172 388 L180 404 L190 376 L230 338 Z\"/><path fill=\"currentColor\" d=\"M298 "
+     "320 L336 362 L356 360 L346 376 L362 390 L340 388 L332 404 L322 376 L282 338 Z\"/>"},
     {"devil-trident",
      "<path fill=\"currentColor\" d=\"M118 150 H134 V496 H118 Z\"/><path fill=\"currentColor\" "
      "d=\"M86 40 L98 40 L102 110 L118 118 L120 24 L132 24 L134 118 L150 110 L154 40 L166 40 L162 "
