@@ -266,9 +266,9 @@ nlohmann::json Requests::registration(std::string_view data, const std::string& 
   return with_token(existing ? reply::kExistingAccount : reply::kOk, id, token);
 }
 
-// A locked-out or over-limit address is answered as if a code had gone out: the game then asks
-// for the code, and every code it sends is refused as not valid (the player sees "The
-// validation code is not valid") until the limit has passed. Nothing tells a guesser which.
+// A locked-out or over-limit address or client is answered as what it is ("too many"; the game
+// offers "Try again" with the address), never as a code sent: the player would wait for a mail
+// that does not come.
 nlohmann::json Requests::send_code(const std::string& email, const std::string& lang,
                                    const std::string& client) {
   const std::string code = crypto::random_code();
@@ -298,7 +298,7 @@ nlohmann::json Requests::send_code(const std::string& email, const std::string& 
   });
   if (held) {
     log_("no code sent to " + email + ": " + held);
-    return {{"error", reply::kCodeSent}};
+    return reply::failure(reply::kTooMany, std::string("no code sent: ") + held);
   }
   if (!mailer_.send_code(email, code, lang)) {
     store_.run([&](Transaction& tx) { tx.delete_code(email); });
@@ -326,7 +326,7 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
     Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
     code_limits::refresh(by_address, address_limits_, now);
     code_limits::refresh(by_client, client_limits_, now);
-    // While locked out no code is even compared: the answer is the one for a wrong code.
+    // While locked out no code is even compared.
     if (code_limits::locked(by_address, now) || code_limits::locked(by_client, now)) {
       locked = true;
       error = reply::kWrongCode;
@@ -363,7 +363,7 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
   });
   if (locked) {
     log_("validation for " + email + " refused: locked out");
-    return reply::failure(reply::kWrongCode, "wrong code");
+    return reply::failure(reply::kTooMany, "too many wrong codes: wait");
   }
   if (error == reply::kWrongCode) return reply::failure(reply::kWrongCode, "wrong code");
   if (error == reply::kCodeVoid)

@@ -79,21 +79,23 @@ class ServerHttp : public ::testing::Test {
     ADD_FAILURE() << "no code in the outbox";
     return "";
   }
-  // Asks for a code: the code when a mail went out, "" when none did. The answer is "3" either
-  // way, so that a guesser cannot tell.
+  // Asks for a code: the code when a mail went out, "" when none did. The answer must say which:
+  // "3" only when a code was sent, "10" (too many: wait) when none was.
   std::string code_mail(const std::string& email) {
     std::filesystem::remove_all(dir.path / "outbox");
     const json r = req("user", "registration",
                        "lang=>en" + D + "email=>" + email + D + "email_verification=>true");
-    EXPECT_EQ(r["error"], "3") << email;
-    if (!std::filesystem::exists(dir.path / "outbox")) return "";
-    std::smatch m;
-    for (const auto& f : std::filesystem::directory_iterator(dir.path / "outbox")) {
-      std::ifstream in(f.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), {});
-      if (std::regex_search(text, m, std::regex("\\b([0-9]{6})\\b"))) return m[1];
+    std::string code;
+    if (std::filesystem::exists(dir.path / "outbox")) {
+      std::smatch m;
+      for (const auto& f : std::filesystem::directory_iterator(dir.path / "outbox")) {
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (std::regex_search(text, m, std::regex("\\b([0-9]{6})\\b"))) code = m[1];
+      }
     }
-    return "";
+    EXPECT_EQ(r["error"], code.empty() ? "10" : "3") << email << " " << r.dump();
+    return code;
   }
   std::string validate(const std::string& email, const std::string& code) {
     return req("user", "validation", "email=>" + email + D + "code=>" + code)["error"];
@@ -468,8 +470,8 @@ TEST_F(ServerHttp, ValidationCodesExpireAndWearOut) {
 }
 
 // Wrong codes count for the address across codes: asking for a new code does not start again.
-// Locked out, every code is answered like a wrong one ("1", which the game shows as "The
-// validation code is not valid"), and each lock-out lasts twice the one before.
+// Locked out, every code is answered with "10" (too many: wait, which the game answers with
+// "Try again"), and each lock-out lasts twice the one before.
 TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
   const std::string email = "victim@example.org";
   ASSERT_EQ(register_direct(email)["error"], "0");
@@ -482,7 +484,7 @@ TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
   const std::string c3 = code_mail(email);
   ASSERT_FALSE(c3.empty());
   EXPECT_EQ(validate(email, wrong(c3)), "1");  // the tenth wrong code: locked out for 15 minutes
-  EXPECT_EQ(validate(email, c3), "1");         // even the right one
+  EXPECT_EQ(validate(email, c3), "10");        // even the right one
   // The address gets no more mail this hour, however often a code is asked for.
   for (int i = 0; i < 20; ++i) EXPECT_EQ(code_mail(email), "") << i;
   EXPECT_NE(all_log().find("no code sent to " + email), std::string::npos);
@@ -494,7 +496,7 @@ TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
   ASSERT_FALSE(c4.empty());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(validate(email, wrong(c4)), "1");  // second lock-out
   clock += 15 * 60 + 1;
-  EXPECT_EQ(validate(email, c4), "1");  // 30 minutes this time
+  EXPECT_EQ(validate(email, c4), "10");  // 30 minutes this time
   clock += 15 * 60;
   EXPECT_EQ(validate(email, c4), "7");  // over; c4 is worn out by its five wrong tries
 
@@ -520,7 +522,7 @@ TEST_F(ServerHttp, OneClientCannotGuessAcrossManyAddresses) {
       EXPECT_EQ(validate("a" + std::to_string(i) + "@example.org", wrong(code)), "1");
   }
   // Thirty wrong codes: this client is locked out, even for the right code of the last address.
-  EXPECT_EQ(validate("a9@example.org", code), "1");
+  EXPECT_EQ(validate("a9@example.org", code), "10");
   // And ten codes in the hour were all it may ask for.
   EXPECT_EQ(code_mail("fresh@example.org"), "");
 }
