@@ -1,7 +1,7 @@
 // Limits on validation codes, so that nobody can guess their way into an account or flood an
-// address with mail: per e-mail address and per client address, codes sent per hour and wrong
-// codes across codes, with a lock-out that doubles each time. Pure functions over the counters
-// that Storage keeps; the caller reads and writes them in the same unit as the code itself.
+// address with mail: codes sent per hour, and wrong codes across codes with a lock-out that
+// doubles each time. Pure functions over the counters that Storage keeps; the caller reads and
+// writes them in the same unit as the code itself.
 #pragma once
 
 #include <cstdint>

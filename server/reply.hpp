@@ -18,6 +18,9 @@ inline constexpr const char* kNoProof = "6";
 inline constexpr const char* kCodeVoid = "7";  // none pending, expired, or too many wrong tries
 inline constexpr const char* kServerFault = "8";
 inline constexpr const char* kUnknownRequest = "9";
+// A limit on validation codes: no code was sent, or none is compared, until it has passed. The
+// game then offers "Try again" with the address.
+inline constexpr const char* kTooMany = "10";
 
 inline nlohmann::json failure(const char* error, std::string message) {
   return {{"error", error}, {"message", std::move(message)}};

@@ -34,6 +34,18 @@ nlohmann::json ok() {
   return {{"error", reply::kOk}};
 }
 
+// The subjects of the code limits: an e-mail address, a client, one client for one address
+// (a client address holds no space).
+std::string address_subject(const std::string& email) {
+  return "email:" + email;
+}
+std::string client_subject(const std::string& client) {
+  return "client:" + client;
+}
+std::string pair_subject(const std::string& client, const std::string& email) {
+  return "client-email:" + client + " " + email;
+}
+
 nlohmann::json with_token(const char* error, std::int64_t id, const std::string& token) {
   return {{"error", error}, {"token", token}, {"id", id}};
 }
@@ -47,6 +59,7 @@ Requests::Requests(Storage& store, Mailer& mailer, const Settings& settings, Log
       app_version_(settings.app_version.empty() ? TESSARO_APP_VERSION : settings.app_version),
       mandatory_(settings.mandatory),
       address_limits_(settings.address_limits),
+      address_client_limits_(settings.address_client_limits),
       client_limits_(settings.client_limits),
       log_(std::move(log)),
       now_(std::move(now)) {}
@@ -266,9 +279,11 @@ nlohmann::json Requests::registration(std::string_view data, const std::string& 
   return with_token(existing ? reply::kExistingAccount : reply::kOk, id, token);
 }
 
-// A locked-out or over-limit address is answered as if a code had gone out: the game then asks
-// for the code, and every code it sends is refused as not valid (the player sees "The
-// validation code is not valid") until the limit has passed. Nothing tells a guesser which.
+// Wrong codes lock out the client that sent them, for that address and across addresses, but
+// never the address itself: someone else's guesses must not keep its owner out. A guesser
+// spread over many clients is held by the code: one pending code per address, dead after five
+// wrong tries from anyone, and only so many codes an hour for an address. A limit is answered
+// as what it is ("too many"; the game offers "Try again"), never as a code sent.
 nlohmann::json Requests::send_code(const std::string& email, const std::string& lang,
                                    const std::string& client) {
   const std::string code = crypto::random_code();
@@ -280,25 +295,33 @@ nlohmann::json Requests::send_code(const std::string& email, const std::string& 
   const char* held = nullptr;  // why no code goes out
   store_.run([&](Transaction& tx) {
     held = nullptr;
-    Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
+    Limit by_address = tx.limit(address_subject(email));
+    Limit by_pair = tx.limit(pair_subject(client, email));
+    Limit by_client = tx.limit(client_subject(client));
     code_limits::refresh(by_address, address_limits_, now);
+    code_limits::refresh(by_pair, address_client_limits_, now);
     code_limits::refresh(by_client, client_limits_, now);
-    if (code_limits::locked(by_address, now) || code_limits::locked(by_client, now)) {
-      held = "locked out";
-    } else if (!code_limits::may_send(by_address, address_limits_) ||
+    // A client locked out could not use the code: the mail would only help someone flood.
+    if (code_limits::locked(by_pair, now) || code_limits::locked(by_client, now)) {
+      held = "client locked out";
+    } else if (!code_limits::may_send(by_pair, address_client_limits_) ||
                !code_limits::may_send(by_client, client_limits_)) {
-      held = "too many codes this hour";
+      held = "too many codes this hour from this client";
+    } else if (!code_limits::may_send(by_address, address_limits_)) {
+      held = "too many codes this hour for this address";
     } else {
       code_limits::count_send(by_address, now);
+      code_limits::count_send(by_pair, now);
       code_limits::count_send(by_client, now);
       tx.put_code(email, pending);
     }
-    tx.put_limit("email:" + email, by_address);
-    tx.put_limit("client:" + client, by_client);
+    tx.put_limit(address_subject(email), by_address);
+    tx.put_limit(pair_subject(client, email), by_pair);
+    tx.put_limit(client_subject(client), by_client);
   });
   if (held) {
     log_("no code sent to " + email + ": " + held);
-    return {{"error", reply::kCodeSent}};
+    return reply::failure(reply::kTooMany, std::string("no code sent: ") + held);
   }
   if (!mailer_.send_code(email, code, lang)) {
     store_.run([&](Transaction& tx) { tx.delete_code(email); });
@@ -316,20 +339,18 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
   const std::string& code = args->get("code");
 
   const char* error = reply::kCodeVoid;
-  bool locked = false;
   std::int64_t id = 0;
   std::string token;
   const std::int64_t now = now_();
   store_.run([&](Transaction& tx) {
     error = reply::kCodeVoid;
-    locked = false;
-    Limit by_address = tx.limit("email:" + email), by_client = tx.limit("client:" + client);
-    code_limits::refresh(by_address, address_limits_, now);
+    Limit by_pair = tx.limit(pair_subject(client, email));
+    Limit by_client = tx.limit(client_subject(client));
+    code_limits::refresh(by_pair, address_client_limits_, now);
     code_limits::refresh(by_client, client_limits_, now);
-    // While locked out no code is even compared: the answer is the one for a wrong code.
-    if (code_limits::locked(by_address, now) || code_limits::locked(by_client, now)) {
-      locked = true;
-      error = reply::kWrongCode;
+    // While locked out no code is even compared.
+    if (code_limits::locked(by_pair, now) || code_limits::locked(by_client, now)) {
+      error = reply::kTooMany;
       return;
     }
     const auto pending = tx.get_code(email);
@@ -339,17 +360,18 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
       return;
     }
     if (!crypto::equal(crypto::sha256(pending->salt + code), pending->hash)) {
+      // Counted against the code whoever sent it, so that many clients share its five tries.
       tx.count_wrong_try(email);
-      code_limits::count_failure(by_address, address_limits_, now);
+      code_limits::count_failure(by_pair, address_client_limits_, now);
       code_limits::count_failure(by_client, client_limits_, now);
-      tx.put_limit("email:" + email, by_address);
-      tx.put_limit("client:" + client, by_client);
+      tx.put_limit(pair_subject(client, email), by_pair);
+      tx.put_limit(client_subject(client), by_client);
       error = reply::kWrongCode;
       return;
     }
     tx.delete_code(email);
-    code_limits::count_success(by_address);
-    tx.put_limit("email:" + email, by_address);
+    code_limits::count_success(by_pair);
+    tx.put_limit(pair_subject(client, email), by_pair);
     const auto found = tx.account_by_email(email);
     if (found) {
       id = *found;
@@ -361,9 +383,9 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
     }
     token = issue_token(tx, id);
   });
-  if (locked) {
-    log_("validation for " + email + " refused: locked out");
-    return reply::failure(reply::kWrongCode, "wrong code");
+  if (error == reply::kTooMany) {
+    log_("validation for " + email + " refused: client locked out");
+    return reply::failure(reply::kTooMany, "too many wrong codes from this client: wait");
   }
   if (error == reply::kWrongCode) return reply::failure(reply::kWrongCode, "wrong code");
   if (error == reply::kCodeVoid)

@@ -72,7 +72,7 @@ class Requests {
   Mailer& mailer_;
   std::string games_secret_, app_version_;
   bool mandatory_;
-  CodeLimitPolicy address_limits_, client_limits_;
+  CodeLimitPolicy address_limits_, address_client_limits_, client_limits_;
   Log log_;
   Clock now_;
 };

@@ -39,8 +39,11 @@ struct Settings {
   int body_grace = 5;           // seconds
   // A reverse proxy (nginx) whose X-Real-IP names the client; empty: none is trusted.
   std::string trusted_proxy;
-  // Validation codes, per e-mail address and per client address.
-  CodeLimitPolicy address_limits;
+  // Validation codes. Per e-mail address, across clients, only the codes sent are capped:
+  // wrong codes lock out the client that sent them (for that address, and across addresses),
+  // never the address, so that nobody can keep its owner out.
+  CodeLimitPolicy address_limits{.codes_per_hour = 10};
+  CodeLimitPolicy address_client_limits{.codes_per_hour = 3};  // one client for one address
   CodeLimitPolicy client_limits{
       .codes_per_hour = 10, .free_failures = 30, .failures_per_lockout = 10};
 

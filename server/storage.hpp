@@ -28,7 +28,8 @@ struct PendingCode {
   int wrong_tries = 0;
 };
 
-// Counters of one subject ("email:<address>" or "client:<peer address>") for the code limits.
+// Counters of one subject ("email:<address>", "client:<peer address>" or
+// "client-email:<peer address> <address>") for the code limits.
 struct Limit {
   std::int64_t window_start = 0;  // start of the current hour of sent codes
   int sent = 0;                   // codes asked for in that hour

@@ -53,8 +53,20 @@ class ServerHttp : public ::testing::Test {
     client = std::make_unique<Client>(srv->port());
   }
 
-  json req(const std::string& key, const std::string& value, const std::string& data) {
-    return client->request(key, value, data);
+  // Requests from several clients at once: the server then trusts 127.0.0.1 as a proxy, and
+  // each client is the address its X-Real-IP names.
+  void start_behind_proxy() {
+    start([](server::Settings& s) { s.trusted_proxy = "127.0.0.1"; });
+  }
+  std::unique_ptr<Client> client_at(const std::string& address) {
+    auto c = std::make_unique<Client>(srv->port());
+    c->http().set_default_headers({{"X-Real-IP", address}});
+    return c;
+  }
+
+  json req(const std::string& key, const std::string& value, const std::string& data,
+           Client* from = nullptr) {
+    return (from ? from : client.get())->request(key, value, data);
   }
   std::string proof(const std::string& email, std::int64_t valid_for = 600) {
     return server::make_games_proof(kSecret, email, clock + valid_for);
@@ -79,24 +91,26 @@ class ServerHttp : public ::testing::Test {
     ADD_FAILURE() << "no code in the outbox";
     return "";
   }
-  // Asks for a code: the code when a mail went out, "" when none did. The answer is "3" either
-  // way, so that a guesser cannot tell.
-  std::string code_mail(const std::string& email) {
+  // Asks for a code: the code when a mail went out, "" when none did. The answer must say which:
+  // "3" only when a code was sent, "10" (too many: wait) when none was.
+  std::string code_mail(const std::string& email, Client* from = nullptr) {
     std::filesystem::remove_all(dir.path / "outbox");
     const json r = req("user", "registration",
-                       "lang=>en" + D + "email=>" + email + D + "email_verification=>true");
-    EXPECT_EQ(r["error"], "3") << email;
-    if (!std::filesystem::exists(dir.path / "outbox")) return "";
-    std::smatch m;
-    for (const auto& f : std::filesystem::directory_iterator(dir.path / "outbox")) {
-      std::ifstream in(f.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), {});
-      if (std::regex_search(text, m, std::regex("\\b([0-9]{6})\\b"))) return m[1];
+                       "lang=>en" + D + "email=>" + email + D + "email_verification=>true", from);
+    std::string code;
+    if (std::filesystem::exists(dir.path / "outbox")) {
+      std::smatch m;
+      for (const auto& f : std::filesystem::directory_iterator(dir.path / "outbox")) {
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (std::regex_search(text, m, std::regex("\\b([0-9]{6})\\b"))) code = m[1];
+      }
     }
-    return "";
+    EXPECT_EQ(r["error"], code.empty() ? "10" : "3") << email << " " << r.dump();
+    return code;
   }
-  std::string validate(const std::string& email, const std::string& code) {
-    return req("user", "validation", "email=>" + email + D + "code=>" + code)["error"];
+  std::string validate(const std::string& email, const std::string& code, Client* from = nullptr) {
+    return req("user", "validation", "email=>" + email + D + "code=>" + code, from)["error"];
   }
   static std::string wrong(const std::string& code) {
     return code == "000000" ? "000001" : "000000";
@@ -467,10 +481,11 @@ TEST_F(ServerHttp, ValidationCodesExpireAndWearOut) {
             "7");
 }
 
-// Wrong codes count for the address across codes: asking for a new code does not start again.
-// Locked out, every code is answered like a wrong one ("1", which the game shows as "The
-// validation code is not valid"), and each lock-out lasts twice the one before.
-TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
+// Wrong codes from one client count for it and the address across codes: asking for a new code
+// does not start again. Locked out, the client is told to wait ("10", which the game answers
+// with "Try again") for every code, the right one too, and gets no mail; each lock-out lasts
+// twice the one before.
+TEST_F(ServerHttp, GuessingCodesLocksTheClientOutLongerEachTime) {
   const std::string email = "victim@example.org";
   ASSERT_EQ(register_direct(email)["error"], "0");
   const std::string c1 = code_mail(email);
@@ -482,10 +497,10 @@ TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
   const std::string c3 = code_mail(email);
   ASSERT_FALSE(c3.empty());
   EXPECT_EQ(validate(email, wrong(c3)), "1");  // the tenth wrong code: locked out for 15 minutes
-  EXPECT_EQ(validate(email, c3), "1");         // even the right one
-  // The address gets no more mail this hour, however often a code is asked for.
+  EXPECT_EQ(validate(email, c3), "10");        // even the right one
+  // This client gets no more mail for the address, however often it asks.
   for (int i = 0; i < 20; ++i) EXPECT_EQ(code_mail(email), "") << i;
-  EXPECT_NE(all_log().find("no code sent to " + email), std::string::npos);
+  EXPECT_NE(all_log().find("no code sent to " + email + ": client locked out"), std::string::npos);
 
   clock += 15 * 60 + 1;  // the lock-out is over; c3 has expired meanwhile
   EXPECT_EQ(validate(email, c3), "7");
@@ -494,7 +509,7 @@ TEST_F(ServerHttp, GuessingCodesLocksTheAddressOutLongerEachTime) {
   ASSERT_FALSE(c4.empty());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(validate(email, wrong(c4)), "1");  // second lock-out
   clock += 15 * 60 + 1;
-  EXPECT_EQ(validate(email, c4), "1");  // 30 minutes this time
+  EXPECT_EQ(validate(email, c4), "10");  // 30 minutes this time
   clock += 15 * 60;
   EXPECT_EQ(validate(email, c4), "7");  // over; c4 is worn out by its five wrong tries
 
@@ -520,9 +535,79 @@ TEST_F(ServerHttp, OneClientCannotGuessAcrossManyAddresses) {
       EXPECT_EQ(validate("a" + std::to_string(i) + "@example.org", wrong(code)), "1");
   }
   // Thirty wrong codes: this client is locked out, even for the right code of the last address.
-  EXPECT_EQ(validate("a9@example.org", code), "1");
+  EXPECT_EQ(validate("a9@example.org", code), "10");
   // And ten codes in the hour were all it may ask for.
   EXPECT_EQ(code_mail("fresh@example.org"), "");
+}
+
+// Someone asking for codes for the owner's address and guessing them, from other clients,
+// neither uses up what the owner may ask for nor locks the owner out: the owner, on a client of
+// its own, gets a code and signs in, while the guesser's client stays locked out.
+TEST_F(ServerHttp, AnotherClientsRequestsAndGuessesDoNotKeepTheOwnerOut) {
+  start_behind_proxy();
+  const std::string email = "owner@example.org";
+  const json account = register_direct(email);
+  ASSERT_EQ(account["error"], "0");
+  auto guesser = client_at("198.51.100.7"), asker = client_at("198.51.100.8");
+  auto owner = client_at("203.0.113.20");
+
+  // The guesser wears out two codes: ten wrong codes lock it out for this address.
+  for (int k = 0; k < 2; ++k) {
+    const std::string c = code_mail(email, guesser.get());
+    ASSERT_FALSE(c.empty()) << k;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(validate(email, wrong(c), guesser.get()), "1");
+  }
+  EXPECT_EQ(code_mail(email, guesser.get()), "");
+  // Another client uses up its own allowance for the address, and is told so.
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(code_mail(email, asker.get()).empty()) << k;
+  EXPECT_EQ(code_mail(email, asker.get()), "");
+  EXPECT_NE(all_log().find("too many codes this hour from this client"), std::string::npos);
+
+  const std::string code = code_mail(email, owner.get());
+  ASSERT_FALSE(code.empty());
+  // The guesser's client is still locked out: even the right code is not compared, nor counted
+  // against the code.
+  EXPECT_EQ(validate(email, code, guesser.get()), "10");
+  const json in = req("user", "validation", "email=>" + email + D + "code=>" + code, owner.get());
+  ASSERT_EQ(in["error"], "2");
+  EXPECT_EQ(in["id"], account["id"]);
+  EXPECT_EQ(req("user", "login", id_token(in), owner.get())["error"], "0");
+  // Signing in cleared nothing for the guesser.
+  EXPECT_EQ(code_mail(email, guesser.get()), "");
+}
+
+// Guessing from many clients gains nothing: the pending code dies after five wrong tries in
+// all, whoever sent them, and an address gets at most ten codes an hour from all clients
+// together (three from one). Past that the answer is "10" and no mail goes out.
+TEST_F(ServerHttp, ManyClientsShareACodesTriesAndTheAddressCap) {
+  start_behind_proxy();
+  const std::string email = "target@example.org";
+  auto owner = client_at("203.0.113.20");
+  const std::string code = code_mail(email, owner.get());
+  ASSERT_FALSE(code.empty());
+  for (int g = 0; g < 5; ++g) {
+    auto guesser = client_at("198.51.100." + std::to_string(g + 1));
+    EXPECT_EQ(validate(email, wrong(code), guesser.get()), "1") << g;
+  }
+  EXPECT_EQ(validate(email, code, owner.get()), "7");  // voided: ask for a new one
+
+  // One sent so far; clients asking three times each.
+  struct Case {
+    const char* client;
+    int sent;  // of three requests
+  } cases[] = {{"192.0.2.1", 3}, {"192.0.2.2", 3}, {"192.0.2.3", 3}, {"192.0.2.4", 0}};
+  for (const Case& c : cases) {
+    auto from = client_at(c.client);
+    int sent = 0;
+    for (int k = 0; k < 3; ++k) sent += code_mail(email, from.get()).empty() ? 0 : 1;
+    EXPECT_EQ(sent, c.sent) << c.client;
+  }
+  EXPECT_NE(all_log().find("too many codes this hour for this address"), std::string::npos);
+  EXPECT_EQ(code_mail(email, owner.get()), "");
+  clock += 60 * 60;  // a new hour
+  const std::string again = code_mail(email, owner.get());
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(validate(email, again, owner.get()), "0");
 }
 
 TEST_F(ServerHttp, RegistrationRefusesBadAddressesAndFlags) {

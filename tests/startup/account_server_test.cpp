@@ -162,6 +162,46 @@ TEST_F(AccountServerTest, AnAddressTheServerWouldRefuseIsRefusedInTheBox) {
   EXPECT_EQ(server.last_code().size(), 6u);
 }
 
+// Past the server's limit on codes for one address, the box is never put into code mode for
+// a code that was not sent: it says that something went wrong and offers "Try again" with the
+// address, and the code last mailed stays good.
+TEST_F(AccountServerTest, PastTheCodeLimitTheBoxOffersTryAgainInsteadOfACode) {
+  persist::PlayerData d;
+  d.npa = "1";
+  d.lang = "en";
+  write_settings(data(), d);
+  Game game(data(), GamesSetup{"no-email", ""}, server.url());
+  game.open();
+  ASSERT_TRUE(game.run_until([&] { return game.visible("email_box"); }));
+  game.driver->advance(1.1);
+  const auto mails = [&] {
+    int n = 0;
+    std::error_code ec;
+    for ([[maybe_unused]] const auto& f :
+         std::filesystem::directory_iterator(dir.path / "server" / "outbox", ec))
+      ++n;
+    return n;
+  };
+  game.submit("limit@example.org");
+  // Three codes from one client for one address; the back key returns to the address.
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(game.run_until([&] { return game.placeholder() == "Code"; })) << k;
+    EXPECT_EQ(mails(), k);
+    game.driver->key("escape");
+    game.driver->frames(1);
+    ASSERT_EQ(game.placeholder(), "Email");
+    game.tap("email_button");
+  }
+  ASSERT_TRUE(game.run_until([&] { return game.logged("Error! code: 3"); }));
+  ASSERT_TRUE(game.run_until([&] { return game.visible("email_box"); }));
+  EXPECT_EQ(game.placeholder(), "Email");
+  EXPECT_EQ(game.label("email_text"), Exchange::text(26));
+  EXPECT_EQ(game.label("email_button"), Exchange::text(31));
+  EXPECT_EQ(game.obj("email_input")->input_field->text, "limit@example.org");
+  EXPECT_EQ(mails(), 3);
+  EXPECT_EQ(Exchange::id, 0);
+}
+
 TEST_F(AccountServerTest, AServerThatIsGoneEndsInTheErrorDisplayAndKeepsEverything) {
   write_settings(data(), returning_player());
   server.stop();
