@@ -11,6 +11,7 @@
 #include "persist/account.h"
 #include "state/language.h"
 #include "tests/startup/startup_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace startup_test {
 namespace {
@@ -613,6 +614,64 @@ TEST(LoadingDataLayout, HasEveryNamedObject) {
   EXPECT_TRUE(game.obj("email_button")->child("Text"));
   for (const char* flag : {"it", "en", "es", "fr", "de"})
     EXPECT_EQ(game.obj(flag)->parent(), game.obj("languages")) << flag;
+}
+
+// A first start speaks the device's language before the player has chosen one: the consent
+// dialog's texts are that language's (LC_ALL, then LC_MESSAGES, then LANG; English for any
+// other), and the language choice after it marks that language's flag.
+TEST(LoadingDataFirstStart, TheConsentDialogAndTheLanguageChoiceFollowTheDevice) {
+  struct Case {
+    const char *lc_all, *lc_messages, *lang;
+    const char* code;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"fr_FR.UTF-8", nullptr, "de_DE.UTF-8", "fr", "CONFIDENTIALITÉ"},
+      {nullptr, "de_AT.UTF-8", "it_IT.UTF-8", "de", "DATENSCHUTZ"},
+      {nullptr, nullptr, "it_IT.UTF-8", "it", "INFORMATIVA PRIVACY"},
+      {"es_ES", nullptr, nullptr, "es", "POLÍTICA DE PRIVACIDAD"},
+      {"pt_BR.UTF-8", nullptr, "it_IT.UTF-8", "en", "PRIVACY POLICY"},
+      {"C", nullptr, "de_DE.UTF-8", "de", "DATENSCHUTZ"},
+      {nullptr, nullptr, nullptr, "en", "PRIVACY POLICY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " +
+                 (c.lc_messages ? c.lc_messages : "-") + " " + (c.lang ? c.lang : "-"));
+    test_support::ScopedEnv e1("LC_ALL", c.lc_all), e2("LC_MESSAGES", c.lc_messages),
+        e3("LANG", c.lang);
+    TempDir dir;
+    Game game(dir.path / "data", GamesSetup{});
+    game.open();
+    const state::TextTable& table = state::ui_table(c.code);
+    const auto slot = [&](int k) { return table[static_cast<std::size_t>(k)]; };
+    ASSERT_TRUE(game.visible("privacy_en"));
+    EXPECT_EQ(game.label("privacy_title"), c.title);
+    EXPECT_EQ(game.label("privacy_body"), slot(state::kTextPrivacyBody));
+    EXPECT_EQ(game.label("policy_accept_en"), slot(state::kTextPrivacyAccept));
+    game.driver->advance(1.1);
+    game.tap("policy_accept_en");
+    EXPECT_EQ(game.label("ads_title"), slot(state::kTextAdsTitle));
+    EXPECT_EQ(game.label("ads_body"), slot(state::kTextAdsBody));
+    EXPECT_EQ(game.label("allow_en"), slot(state::kTextAdsAllow));
+    EXPECT_EQ(game.label("not_allow_en"), slot(state::kTextAdsNotAllow));
+    game.tap("allow_en");
+
+    // The marker stands behind the device language's flag and its caption, and behind no
+    // other flag; the flag is still the one the player taps.
+    engine::Object* marker = game.obj("language_marker");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_TRUE(marker->visible());
+    const engine::Rect m = marker->world_rect();
+    for (const char* flag : {"it", "en", "es", "fr", "de"}) {
+      const engine::Rect f = game.obj(flag)->world_rect();
+      const engine::Rect cap = game.obj(flag)->child("caption")->world_rect();
+      const bool behind = m.left <= f.left && m.right >= f.right && m.bottom <= f.bottom &&
+                          m.top >= f.top && m.contains(cap.centre());
+      EXPECT_EQ(behind, std::string(flag) == c.code) << flag;
+    }
+    game.tap(c.code);
+    EXPECT_EQ(Exchange::lang, c.code);
+  }
 }
 
 }  // namespace
