@@ -79,6 +79,13 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   int progress = 0;
 
  private:
+  // A request's wait, for the "Connecting…" line that a long one gets.
+  struct WaitNote {
+    explicit WaitNote(double at) : started(at) {}
+    double started;
+    bool shown = false;
+  };
+  void note_waiting(WaitNote& note);
   void set_text(const char* name, const std::string& text);
   void show(const char* name, bool visible);
   std::string placeholder();

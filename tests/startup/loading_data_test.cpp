@@ -674,5 +674,40 @@ TEST(LoadingDataFirstStart, TheConsentDialogAndTheLanguageChoiceFollowTheDevice)
   }
 }
 
+// A request the server does not answer says, after two seconds, that the game is still
+// connecting; when it fails, the error and its Try again come on the next frame.
+TEST_F(LoadingDataTest, ALongWaitSaysConnectingAndAFailureShowsTheErrorAtOnce) {
+  auto& login = net().on("account.test").reply(R"({"error":"0"})");
+  auto& load = net().on("data.test").fail("Couldn't connect to server").hold();
+  start_returning();
+  ASSERT_TRUE(game->run_until([&] { return login.answered() == 1; }));
+  game->driver->frames(2);
+  const std::string waiting = Exchange::text(21);  // "Loading user data"
+  EXPECT_EQ(game->label("text_message"), waiting);
+  EXPECT_EQ(game->label("percentage_text"), "30%");
+  game->driver->advance(1.8);
+  EXPECT_EQ(game->label("text_message"), waiting);
+  game->driver->advance(0.4);
+  EXPECT_EQ(game->label("text_message"), waiting + "\n" + Exchange::text(state::kTextConnecting));
+  EXPECT_FALSE(game->visible("retry_button"));
+
+  load.release();
+  game->driver->frames(2);
+  EXPECT_EQ(game->label("text_message"), Exchange::text(26));
+  EXPECT_TRUE(game->visible("retry_button"));
+}
+
+// The connecting line is in the player's language.
+TEST_F(LoadingDataTest, TheConnectingLineIsInThePlayersLanguage) {
+  net().on("account.test").reply(R"({"error":"0"})").hold();
+  persist::PlayerData d = returning_player();
+  d.lang = "de";
+  write_settings(dir.path / "data", d);
+  start();
+  game->driver->advance(2.5);
+  EXPECT_EQ(game->label("text_message"),
+            "Benutzerdaten werden geladen\nVerbindung wird hergestellt…");
+}
+
 }  // namespace
 }  // namespace startup_test
