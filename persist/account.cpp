@@ -2,6 +2,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +92,16 @@ void Account::Awake() {
     retry->button->RemoveAllListeners();
     retry->button->AddListener([this] { TryAgain(); });
   }
+  // The code step's ways out: a new code for the same address, or back to the address.
+  const auto attach = [this](const char* name, std::function<void()> action) {
+    engine::Object* o = find(name);
+    if (!o) return;
+    if (!o->button) o->button.emplace();
+    o->button->RemoveAllListeners();
+    o->button->AddListener(std::move(action));
+  };
+  attach("email_new_code", [this] { SendNewCode(); });
+  attach("email_change_address", [this] { ChangeAddress(); });
   // The record is about to be loaded anew: what was left undelivered is in the kept file.
   JsonHandler::record_loaded(std::nullopt);
 }
@@ -239,6 +250,7 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
         set_text("email_text", Exchange::text(37));
         set_placeholder("Code");
         set_button_text(36);
+        show_code_options(true);
         show("loading_data", false);
         show("email_box", true);
       } else if (error == "4") {

@@ -74,6 +74,10 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   static bool IsValidEmail(const std::string& e);
   void OpenEmailBox() override;
   void SubmitEmail() override;
+  // The code step's other buttons: a new registration request for the same address (the
+  // server mails a new code), and the e-mail step again with the address to correct.
+  void SendNewCode();
+  void ChangeAddress();
 
   // The percentage the progress bar shows.
   int progress = 0;
@@ -98,6 +102,9 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   // showing `button_slot` and the address given before in the input.
   void ask_address_again(int slot, int button_slot = 36);
   void set_button_text(int slot);
+  // Shows or hides "email_new_code" and "email_change_address", labelled in the player's
+  // language.
+  void show_code_options(bool visible);
   // The stored account was refused: forget it (the settings stay) and sign in anew.
   void sign_in_again();
   // Starts the data server's "load" or "create" (the error display when it cannot be sent).

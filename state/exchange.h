@@ -20,7 +20,7 @@ inline constexpr int kLevels = 400;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
 // end of the unlock question and the texts of later screens follow them, so that all of a
 // language is in its table.
-inline constexpr int kTextSlots = 68;
+inline constexpr int kTextSlots = 70;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
@@ -48,9 +48,11 @@ inline constexpr int kTextPrivacyBody = 61;
 inline constexpr int kTextPrivacyAccept = 62;  // "ACCEPT"
 inline constexpr int kTextAdsTitle = 63;       // "PERSONALISED ADS"
 inline constexpr int kTextAdsBody = 64;
-inline constexpr int kTextAdsAllow = 65;     // "ALLOW"
-inline constexpr int kTextAdsNotAllow = 66;  // "DON'T ALLOW"
-inline constexpr int kTextConnecting = 67;   // "Connecting…", while a start-up request waits
+inline constexpr int kTextAdsAllow = 65;       // "ALLOW"
+inline constexpr int kTextAdsNotAllow = 66;    // "DON'T ALLOW"
+inline constexpr int kTextConnecting = 67;     // "Connecting…", while a start-up request waits
+inline constexpr int kTextSendNewCode = 68;    // "Send a new code", in the e-mail box's code step
+inline constexpr int kTextChangeAddress = 69;  // "Change address", the same
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;

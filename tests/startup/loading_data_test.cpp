@@ -497,6 +497,67 @@ TEST_F(EmailBoxTest, RefusedValidationRequestsReopenTheBoxWithTheAddress) {
             "lang=>en|||,|||email=>a@b|||,|||email_verification=>true");
 }
 
+// The code step offers, beside "Submit", a new code (the same registration request for the
+// same address again) and a way back to the address; the e-mail step shows neither.
+TEST_F(EmailBoxTest, TheCodeStepSendsANewCodeOrGoesBackToTheAddress) {
+  auto& registration = net().on("account.test").reply(R"({"error":"3"})").times(3);
+  net().on("account.test").reply(R"({"error":"0","token":"tok-n","id":22})").once();
+  auto& load = net().on("data.test").reply(kRecord);
+  open_box();
+  EXPECT_FALSE(game->visible("email_new_code"));
+  EXPECT_FALSE(game->visible("email_change_address"));
+  EXPECT_FALSE(game->driver->tap("email_new_code"));
+  const std::string request =
+      "lang=>en|||,|||email=>first@example.org|||,|||email_verification=>true";
+
+  game->submit("first@example.org");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  ASSERT_EQ(registration.answered(), 1);
+  EXPECT_EQ(game->label("email_new_code"), Exchange::text(state::kTextSendNewCode));
+  EXPECT_EQ(game->label("email_change_address"), Exchange::text(state::kTextChangeAddress));
+  EXPECT_EQ(game->label("email_button"), Exchange::text(36));
+
+  // A new code: the registration request again, for the same address; then the code step.
+  game->tap("email_input");
+  game->driver->type("12");
+  game->tap("email_new_code");
+  EXPECT_FALSE(game->visible("email_box"));
+  ASSERT_TRUE(game->run_until([&] { return registration.answered() == 2; }));
+  ASSERT_TRUE(game->run_until([&] { return game->visible("email_box"); }));
+  const auto sent = net().requests("account.test");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(names(sent[1]), kKeyValueData);
+  EXPECT_EQ(field(sent[1], "key"), "user");
+  EXPECT_EQ(field(sent[1], "value"), "registration");
+  EXPECT_EQ(field(sent[1], "data"), request);
+  EXPECT_EQ(game->placeholder(), "Code");
+  EXPECT_EQ(game->label("email_text"), Exchange::text(37));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "");
+  EXPECT_TRUE(game->visible("email_change_address"));
+
+  // Back to the address: the e-mail step with the address given, ready to correct.
+  game->tap("email_change_address");
+  EXPECT_EQ(game->placeholder(), "Email");
+  EXPECT_EQ(game->label("email_text"), Exchange::text(35));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "first@example.org");
+  EXPECT_FALSE(game->visible("email_new_code"));
+  EXPECT_FALSE(game->visible("email_change_address"));
+  EXPECT_EQ(net().requests("account.test").size(), 2u);
+
+  game->tap("email_input");
+  for (int i = 0; i < 17; ++i) game->driver->key("backspace");
+  ASSERT_EQ(game->obj("email_input")->input_field->text, "");
+  game->submit("second@example.org");
+  ASSERT_TRUE(game->run_until([&] { return registration.answered() == 3; }));
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  EXPECT_EQ(field(net().last("account.test"), "data"),
+            "lang=>en|||,|||email=>second@example.org|||,|||email_verification=>true");
+  game->submit("654321");
+  ASSERT_TRUE(game->reaches("MainMenu"));
+  EXPECT_EQ(load.answered(), 1);
+  EXPECT_EQ(Exchange::email, "second@example.org");
+}
+
 // The back key while a code is asked for goes back to the address, which can be corrected
 // and sent again for a new code.
 TEST_F(EmailBoxTest, TheBackKeyInCodeModeGoesBackToTheAddress) {
