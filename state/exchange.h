@@ -20,7 +20,7 @@ inline constexpr int kLevels = 400;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
 // end of the unlock question and the texts of later screens follow them, so that all of a
 // language is in its table.
-inline constexpr int kTextSlots = 72;
+inline constexpr int kTextSlots = 73;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
@@ -55,6 +55,7 @@ inline constexpr int kTextSendNewCode = 68;    // "Send a new code", in the e-ma
 inline constexpr int kTextChangeAddress = 69;  // "Change address", the same
 inline constexpr int kTextNationShown = 70;    // a tap on the used nation help
 inline constexpr int kTextCrestAtBest = 71;    // a tap on the better-crest help at its best
+inline constexpr int kTextWatchAVideo = 72;    // label of the completion panel's video button
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;
