@@ -111,6 +111,7 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   void request_record(const std::string& value, bool after_login);
 
   std::shared_ptr<engine::HttpRequest> pending_;
+  bool email_panel_grown_ = false;  // the e-mail box's panel holds the code step's buttons
 };
 
 }  // namespace persist

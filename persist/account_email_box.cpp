@@ -122,6 +122,16 @@ void Account::ask_address_again(int slot, int button_slot) {
 }
 
 void Account::show_code_options(bool visible) {
+  // The two buttons sit under "Submit", where the e-mail step's panel ends: for the code
+  // step the panel grows downwards to hold them, its top and its contents staying put.
+  if (engine::Object* panel = find("email_panel"); panel && visible != email_panel_grown_) {
+    constexpr float kGrowth = 220;
+    const float step = visible ? kGrowth : -kGrowth;
+    panel->size.y += step;
+    panel->position.y -= step / 2;
+    for (const auto& child : panel->children()) child->position.y += step / 2;
+    email_panel_grown_ = visible;
+  }
   const auto put = [this, visible](const char* name, int slot) {
     engine::Object* o = find(name);
     if (!o) return;

@@ -507,6 +507,12 @@ TEST_F(EmailBoxTest, TheCodeStepSendsANewCodeOrGoesBackToTheAddress) {
   EXPECT_FALSE(game->visible("email_new_code"));
   EXPECT_FALSE(game->visible("email_change_address"));
   EXPECT_FALSE(game->driver->tap("email_new_code"));
+  const engine::Rect email_step = game->obj("email_panel")->world_rect();
+  const auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+    return outer.left <= inner.left && outer.right >= inner.right && outer.bottom <= inner.bottom &&
+           outer.top >= inner.top;
+  };
+  EXPECT_TRUE(inside(email_step, game->obj("email_button")->world_rect()));
   const std::string request =
       "lang=>en|||,|||email=>first@example.org|||,|||email_verification=>true";
 
@@ -516,6 +522,13 @@ TEST_F(EmailBoxTest, TheCodeStepSendsANewCodeOrGoesBackToTheAddress) {
   EXPECT_EQ(game->label("email_new_code"), Exchange::text(state::kTextSendNewCode));
   EXPECT_EQ(game->label("email_change_address"), Exchange::text(state::kTextChangeAddress));
   EXPECT_EQ(game->label("email_button"), Exchange::text(36));
+  // The panel grows downwards to hold the two buttons; its top and the rest stay.
+  const engine::Rect code_step = game->obj("email_panel")->world_rect();
+  EXPECT_EQ(code_step.top, email_step.top);
+  EXPECT_LT(code_step.bottom, email_step.bottom);
+  for (const char* name :
+       {"email_text", "email_input", "email_button", "email_new_code", "email_change_address"})
+    EXPECT_TRUE(inside(code_step, game->obj(name)->world_rect())) << name;
 
   // A new code: the registration request again, for the same address; then the code step.
   game->tap("email_input");
@@ -542,6 +555,7 @@ TEST_F(EmailBoxTest, TheCodeStepSendsANewCodeOrGoesBackToTheAddress) {
   EXPECT_EQ(game->obj("email_input")->input_field->text, "first@example.org");
   EXPECT_FALSE(game->visible("email_new_code"));
   EXPECT_FALSE(game->visible("email_change_address"));
+  EXPECT_EQ(game->obj("email_panel")->world_rect().bottom, email_step.bottom);
   EXPECT_EQ(net().requests("account.test").size(), 2u);
 
   game->tap("email_input");
