@@ -29,7 +29,15 @@ void LoadingData::Start() {
   if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
   state::GoogleLogin::StartClientConfiguration();
 
+  // Before the player has chosen, the device's language is the best guess at theirs: the
+  // consent dialog speaks it and the language choice offers it first.
+  std::string guess = Exchange::lang;
+  if (!state::language_for(guess)) guess = engine::Platform::system_language();
+  if (!state::language_for(guess)) guess = "en";
+  mark_language(guess);
+
   if (Exchange::npa == "2") {
+    show_consent_texts(*state::language_for(guess));
     show("privacy_container", true);
     show("ads_en", false);
     show("privacy_en", true);
@@ -121,6 +129,33 @@ void LoadingData::Login() {
   if (engine::Object* message = find("text_message"))
     if (engine::Text* t = message->label()) t->text = Exchange::text(20);
   state::GoogleLogin::Authenticate();
+}
+
+void LoadingData::show_consent_texts(const state::TextTable& table) {
+  const auto put = [&](const char* name, int slot) {
+    engine::Object* o = find(name);
+    if (!o) return;
+    engine::Object* t = o->child("text");
+    if (engine::Text* label = t ? t->label() : o->label())
+      label->text = table[static_cast<std::size_t>(slot)];
+  };
+  put("privacy_title", 19);
+  put("privacy_body", state::kTextPrivacyBody);
+  put("policy_accept_en", state::kTextPrivacyAccept);
+  put("ads_title", state::kTextAdsTitle);
+  put("ads_body", state::kTextAdsBody);
+  put("allow_en", state::kTextAdsAllow);
+  put("not_allow_en", state::kTextAdsNotAllow);
+}
+
+void LoadingData::mark_language(const std::string& code) {
+  engine::Object* marker = find("language_marker");
+  engine::Object* flag = find(code);
+  if (!marker || !flag) return;
+  // The marker stands behind the flag and its caption.
+  marker->position.x = flag->position.x;
+  marker->position.y = flag->position.y - 45.0f;
+  marker->set_scale(1.0f);
 }
 
 void LoadingData::play_click() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "state/exchange.h"
 #include "state/mailboxes.h"
 
 namespace engine {
@@ -39,6 +40,10 @@ class LoadingData final : public engine::Behaviour, public state::LoadingData {
 
  private:
   void play_click();
+  // The consent dialog's texts, from the given language's table.
+  void show_consent_texts(const state::TextTable& table);
+  // Shows the marker behind the flag of the language offered first.
+  void mark_language(const std::string& code);
   void show(const char* name, bool visible);
   bool login_started_ = false;
 };

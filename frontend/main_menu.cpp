@@ -11,6 +11,7 @@
 #include "frontend/version_check.h"
 #include "state/config.h"
 #include "state/games_service.h"
+#include "state/language.h"
 #include "state/mailboxes.h"
 
 namespace frontend {
@@ -102,9 +103,23 @@ void MainMenu::ShowUpdateDialog(bool mandatory) {
   const std::string link = state::Config::current().store_url;
   show(find("update_container"), true);
 
-  const bool italian = engine::Platform::system_language() == "it";
+  // The device's language picks the body; its texts come from that language's table, so
+  // that a device in any of the five languages reads the dialog in its own.
+  const std::string device = engine::Platform::system_language();
+  const bool italian = device == "it";
   show(find("update_it"), italian);
   show(find("update_en"), !italian);
+  const state::TextTable* table = state::language_for(device);
+  if (!table) table = &Exchange::language_en;
+  const std::string suffix = italian ? "_it" : "_en";
+  const auto put = [&](const std::string& name, int slot) {
+    set_label(*this, name.c_str(), (*table)[static_cast<std::size_t>(slot)]);
+  };
+  put("update_title" + suffix, state::kTextUpdateTitle);
+  put("update_text" + suffix, state::kTextUpdateBody);
+  put("download" + suffix, state::kTextUpdateButton);
+  put("not_download" + suffix, state::kTextUpdateNotNow);
+  put("update_required" + suffix, state::kTextUpdateRequired);
   engine::Object* download = find(italian ? "download_it" : "download_en");
   engine::Object* not_now = find(italian ? "not_download_it" : "not_download_en");
 

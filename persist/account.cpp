@@ -2,6 +2,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +90,16 @@ void Account::Awake() {
     retry->button->RemoveAllListeners();
     retry->button->AddListener([this] { TryAgain(); });
   }
+  // The code step's ways out: a new code for the same address, or back to the address.
+  const auto attach = [this](const char* name, std::function<void()> action) {
+    engine::Object* o = find(name);
+    if (!o) return;
+    if (!o->button) o->button.emplace();
+    o->button->RemoveAllListeners();
+    o->button->AddListener(std::move(action));
+  };
+  attach("email_new_code", [this] { SendNewCode(); });
+  attach("email_change_address", [this] { ChangeAddress(); });
   // The record is about to be loaded anew: what was left undelivered is in the kept file.
   JsonHandler::record_loaded(std::nullopt);
 }
@@ -183,8 +194,10 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
       ctx().http->post_form(index_url(state::Config::current().account_url), std::move(form));
   pending_ = post;
   const double share = (request == 0 || request == 1) ? 0.25 : 0.13;
+  WaitNote note(ctx().time.time);
   while (!post->done()) {
     UpdateProgress(0, static_cast<int>(std::trunc(post->progress() * 100.0 * share)), 5);
+    note_waiting(note);
     co_await engine::next_frame();
   }
   pending_.reset();
@@ -235,6 +248,7 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
         set_text("email_text", Exchange::text(37));
         set_placeholder("Code");
         set_button_text(36);
+        show_code_options(true);
         show("loading_data", false);
         show("email_box", true);
       } else if (error == "4") {
@@ -271,8 +285,10 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
   (void)request;  // "load" and "create" are handled alike
   auto post = ctx().http->post_form(index_url(state::Config::current().data_url), std::move(form));
   pending_ = post;
+  WaitNote note(ctx().time.time);
   while (!post->done()) {
     UpdateProgress(25, static_cast<int>(std::trunc(post->progress() * 100.0 * 0.7)), 5);
+    note_waiting(note);
     co_await engine::next_frame();
   }
   pending_.reset();
@@ -314,6 +330,19 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
                 (save->error().empty() ? std::string("refused") : save->error()));
   }
   state::FadeManager::LoadScene("MainMenu");
+}
+
+void Account::note_waiting(WaitNote& note) {
+  // An unreachable server may take the transport many seconds to give up on: past a short
+  // wait the player is told that the game is still trying to reach it.
+  constexpr double kQuietSeconds = 2.0;
+  if (note.shown || ctx().time.time - note.started < kQuietSeconds) return;
+  note.shown = true;
+  engine::Object* message = find("text_message");
+  engine::Text* t = message ? message->label() : nullptr;
+  if (!t) return;
+  const std::string& connecting = Exchange::text(state::kTextConnecting);
+  t->text = t->text.empty() ? connecting : t->text + "\n" + connecting;
 }
 
 void Account::sign_in_again() {

@@ -74,11 +74,22 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   static bool IsValidEmail(const std::string& e);
   void OpenEmailBox() override;
   void SubmitEmail() override;
+  // The code step's other buttons: a new registration request for the same address (the
+  // server mails a new code), and the e-mail step again with the address to correct.
+  void SendNewCode();
+  void ChangeAddress();
 
   // The percentage the progress bar shows.
   int progress = 0;
 
  private:
+  // A request's wait, for the "Connecting…" line that a long one gets.
+  struct WaitNote {
+    explicit WaitNote(double at) : started(at) {}
+    double started;
+    bool shown = false;
+  };
+  void note_waiting(WaitNote& note);
   void set_text(const char* name, const std::string& text);
   void show(const char* name, bool visible);
   std::string placeholder();
@@ -91,12 +102,16 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   // showing `button_slot` and the address given before in the input.
   void ask_address_again(int slot, int button_slot = 36);
   void set_button_text(int slot);
+  // Shows or hides "email_new_code" and "email_change_address", labelled in the player's
+  // language.
+  void show_code_options(bool visible);
   // The stored account was refused: forget it (the settings stay) and sign in anew.
   void sign_in_again();
   // Starts the data server's "load" or "create" (the error display when it cannot be sent).
   void request_record(const std::string& value, bool after_login);
 
   std::shared_ptr<engine::HttpRequest> pending_;
+  bool email_panel_grown_ = false;  // the e-mail box's panel holds the code step's buttons
 };
 
 }  // namespace persist

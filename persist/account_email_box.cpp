@@ -104,6 +104,7 @@ void Account::OpenEmailBox() {
   set_placeholder("Email");
   clear_input();
   set_button_text(36);
+  show_code_options(false);
   show("loading_data", false);
   show("email_box", true);
 }
@@ -118,6 +119,42 @@ void Account::ask_address_again(int slot, int button_slot) {
   input->input_field->text = Exchange::email;
   if (engine::Object* t = input->child("Text"); t && t->text) t->text->text = Exchange::email;
   if (engine::Object* ph = input->child("Placeholder")) ph->set_scale(0.0f);
+}
+
+void Account::show_code_options(bool visible) {
+  // The two buttons sit under "Submit", where the e-mail step's panel ends: for the code
+  // step the panel grows downwards to hold them, its top and its contents staying put.
+  if (engine::Object* panel = find("email_panel"); panel && visible != email_panel_grown_) {
+    constexpr float kGrowth = 220;
+    const float step = visible ? kGrowth : -kGrowth;
+    panel->size.y += step;
+    panel->position.y -= step / 2;
+    for (const auto& child : panel->children()) child->position.y += step / 2;
+    email_panel_grown_ = visible;
+  }
+  const auto put = [this, visible](const char* name, int slot) {
+    engine::Object* o = find(name);
+    if (!o) return;
+    if (engine::Object* t = o->child("Text"); t && t->text) t->text->text = Exchange::text(slot);
+    o->set_scale(visible ? 1.0f : 0.0f);
+  };
+  put("email_new_code", state::kTextSendNewCode);
+  put("email_change_address", state::kTextChangeAddress);
+}
+
+void Account::SendNewCode() {
+  if (pending_ || placeholder() != "Code") return;
+  play_click();
+  engine::log("a new code for the same address");
+  clear_input();
+  // The same registration request as the first time: the server mails a new code.
+  RegisterUserWithValidationCode();
+}
+
+void Account::ChangeAddress() {
+  if (pending_ || placeholder() != "Code") return;
+  play_click();
+  ask_address_again(35);
 }
 
 void Account::set_button_text(int slot) {

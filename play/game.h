@@ -123,6 +123,12 @@ class Game : public engine::Behaviour {
   void toggle_audio();
 
   void help_pressed(int nhelp);
+  // The message under the helps saying why a used-up help does nothing (slot `slot`), for
+  // kHelpUsedSeconds.
+  void tell_help_used(int slot);
+  engine::Routine hide_help_used(int shown);
+  static constexpr double kHelpUsedSeconds = 2.5;
+  int help_used_shown_ = 0;
   void confirm_help(const std::shared_ptr<DialogState>& state);
   void cancel_help();
   void better_crest_arrived(std::shared_ptr<engine::Sprite> image, int ncoins);

@@ -35,6 +35,7 @@ engine::Routine Game::LevelCompleted() {
   set_text("level_completed",
            Exchange::text(5) + " " + std::to_string(level() + 1) + "\n" + Exchange::text(6));
   set_text("money_completed", "+" + std::to_string(kReward));
+  set_text("video_extra_label", Exchange::text(state::kTextWatchAVideo));
   on_click("video_extra", [this] { extra_video_pressed(); });
   on_click("close_level", [this] { close_pressed(); });
 

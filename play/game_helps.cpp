@@ -26,10 +26,23 @@ void Game::help_pressed(int nhelp) {
   click();
   const auto& helps = Exchange::level_helps[static_cast<std::size_t>(level())];
   if (request_help) return;
-  if (nhelp == 1 && helps[0] != 0) return;
-  if (nhelp == 2 && helps[1] <= 1) return;
+  // A used-up help says why it does nothing.
+  if (nhelp == 1 && helps[0] != 0) return tell_help_used(state::kTextNationShown);
+  if (nhelp == 2 && helps[1] <= 1) return tell_help_used(state::kTextCrestAtBest);
   request_help = true;
   ShowDialog(nhelp);
+}
+
+void Game::tell_help_used(int slot) {
+  set_text("help_used_message", Exchange::text(slot));
+  show("help_used_message");
+  start_routine(hide_help_used(++help_used_shown_));
+}
+
+engine::Routine Game::hide_help_used(int shown) {
+  co_await engine::seconds(kHelpUsedSeconds);
+  // A later tap showed the message again and hides it itself.
+  if (shown == help_used_shown_) hide("help_used_message");
 }
 
 void Game::ShowDialog(int nhelp) {

@@ -19,6 +19,7 @@ namespace {
 constexpr float kCountUpSeconds = 0.9f;
 constexpr float kConfettiSeconds = 2.2f;
 constexpr int kConfetti = 36;
+constexpr engine::Color kUsedHelp{207, 216, 220, 255};
 
 void set_image_color(engine::Object* o, engine::Color c) {
   if (o && o->image) o->image->color = c;
@@ -175,6 +176,14 @@ void LevelLook::style_helps() {
   price("help1_price", helps[0] == 0 ? 350 : 0);
   price("help2_price", helps[1] == 3 ? 50 : helps[1] == 2 ? 100 : 0);
   price("help3_price", helps[2] * 50 + 50);
+  // A used-up help shows it: a greyed face and a tick where its price was.
+  auto used = [this](const char* help, bool is_used) {
+    engine::Object* b = obj(help);
+    set_image_color(b, is_used ? kUsedHelp : engine::Color{255, 255, 255, 255});
+    show(obj(std::string(help) + "_used"), is_used);
+  };
+  used("help1", helps[0] != 0);
+  used("help2", helps[1] <= 1);
 }
 
 void LevelLook::style_dialog() {

@@ -32,12 +32,14 @@ class AchievementList {
 
   void sync(GamesService& service);
 
-  // The name shown for an achievement slot (0 to 16).
+  // The name shown for an achievement slot (0 to 16), in the player's language.
   static std::string title(int slot);
 
  private:
   engine::Object* list_ = nullptr;
   engine::Object* count_ = nullptr;
+  engine::Object* title_ = nullptr;
+  engine::Object* close_text_ = nullptr;
   engine::Object* rows_[17] = {};
   GamesService* service_ = nullptr;
   // A reached achievement shows the gold star, one still to reach a grey lock.

@@ -17,14 +17,45 @@ struct Sprite;
 namespace state {
 
 inline constexpr int kLevels = 400;
-// Slots 0 to 40 are the texts every screen has had from the start; the shop's words and
-// the end of the unlock question follow them, so that all of a language is in its table.
-inline constexpr int kTextSlots = 46;
+// Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
+// end of the unlock question and the texts of later screens follow them, so that all of a
+// language is in its table.
+inline constexpr int kTextSlots = 73;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
 inline constexpr int kTextYouNeed = 44;            // before the price: "you need" 350
 inline constexpr int kTextUnlockQuestionEnd = 45;  // after slot 14 and the range: "?"
+// The update dialog, whose texts once stood in its layout in two languages only.
+inline constexpr int kTextUpdateTitle = 46;     // "Update available"
+inline constexpr int kTextUpdateBody = 47;      // "A new version of Tessaro is ready…"
+inline constexpr int kTextUpdateButton = 48;    // "UPDATE"
+inline constexpr int kTextUpdateNotNow = 49;    // "NOT NOW"
+inline constexpr int kTextUpdateRequired = 50;  // the note of a mandatory update
+// The achievement list; "{n}" stands for a number.
+inline constexpr int kTextAchievementsTitle = 51;    // "Achievements"
+inline constexpr int kTextReachLevel = 52;           // "Reach level {n}"
+inline constexpr int kTextWatchOneVideo = 53;        // "Watch 1 video ad"
+inline constexpr int kTextWatchVideos = 54;          // "Watch {n} video ads"
+inline constexpr int kTextCollectCoins = 55;         // "Collect {n} coins"
+inline constexpr int kTextAchievementUnlocked = 56;  // "Unlocked"
+inline constexpr int kTextAchievementLocked = 57;    // "Locked"
+inline constexpr int kTextAchievementsCount = 58;    // "{n} of 17 unlocked"
+inline constexpr int kTextNotSignedIn = 59;          // "Not signed in to the games service"
+inline constexpr int kTextClose = 60;                // "Close"
+// The consent dialog of the first start (its title is slot 19, "PRIVACY POLICY").
+inline constexpr int kTextPrivacyBody = 61;
+inline constexpr int kTextPrivacyAccept = 62;  // "ACCEPT"
+inline constexpr int kTextAdsTitle = 63;       // "PERSONALISED ADS"
+inline constexpr int kTextAdsBody = 64;
+inline constexpr int kTextAdsAllow = 65;       // "ALLOW"
+inline constexpr int kTextAdsNotAllow = 66;    // "DON'T ALLOW"
+inline constexpr int kTextConnecting = 67;     // "Connecting…", while a start-up request waits
+inline constexpr int kTextSendNewCode = 68;    // "Send a new code", in the e-mail box's code step
+inline constexpr int kTextChangeAddress = 69;  // "Change address", the same
+inline constexpr int kTextNationShown = 70;    // a tap on the used nation help
+inline constexpr int kTextCrestAtBest = 71;    // a tap on the better-crest help at its best
+inline constexpr int kTextWatchAVideo = 72;    // label of the completion panel's video button
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;

@@ -35,6 +35,7 @@
 #include "state/mailboxes.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/reference_server.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/server_player.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,27 +65,7 @@ class TestServer : public test_support::GameServer {
   }
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedEnv = test_support::ScopedEnv;
 
 // The game on the shipped layouts. "LoadingData" and "Levels" belong to other screens: bare
 // stand-ins (transition manager and overlay only) take their place, so a change to them is

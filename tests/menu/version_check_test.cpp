@@ -190,6 +190,49 @@ TEST(MainMenuVersionCheck, DialogLanguageFollowsTheDevice) {
   }
 }
 
+// Every text of the dialog is in the device's language, for each of the five; the Italian
+// body speaks Italian, the other body any of the other four (English for the rest).
+TEST(MainMenuVersionCheck, DialogTextsAreInTheDevicesLanguage) {
+  struct Case {
+    const char* locale;
+    const char* code;
+    const char* title;
+    bool mandatory;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "de", "Update verfügbar", false},
+      {"fr_CA.UTF-8", "fr", "Mise à jour disponible", true},
+      {"es_MX", "es", "Actualización disponible", false},
+      {"it_IT.UTF-8", "it", "Aggiornamento disponibile", true},
+      {"en_GB.UTF-8", "en", "Update available", false},
+      {"nl_NL.UTF-8", "en", "Update available", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    menu_test::ScopedEnv e1("LC_ALL", c.locale);
+    Game g(/*scripted=*/true);
+    g.net->on("index.php").reply(reply("1.1", c.mandatory ? "1" : "0"));
+    Exchange::lang = "en";  // the game's own language does not matter
+    Exchange::language = &Exchange::language_en;
+    g.open("MainMenu");
+    g.driver->frames(3);
+    ASSERT_TRUE(g.visible("update_container"));
+    const std::string body = std::string(c.code) == "it" ? "_it" : "_en";
+    const state::TextTable& table = state::ui_table(c.code);
+    const auto slot = [&](int k) { return table[static_cast<std::size_t>(k)]; };
+    EXPECT_EQ(g.label("update_title" + body), c.title);
+    EXPECT_EQ(g.label("update_text" + body), slot(state::kTextUpdateBody));
+    EXPECT_EQ(g.label("download" + body), slot(state::kTextUpdateButton));
+    if (c.mandatory) {
+      EXPECT_TRUE(g.visible("update_required" + body));
+      EXPECT_EQ(g.label("update_required" + body), slot(state::kTextUpdateRequired));
+    } else {
+      EXPECT_TRUE(g.visible("not_download" + body));
+      EXPECT_EQ(g.label("not_download" + body), slot(state::kTextUpdateNotNow));
+    }
+  }
+}
+
 TEST(MainMenuVersionCheck, OptionalUpdateOpensTheStoreAndCanBeDismissed) {
   menu_test::ScopedEnv env("LC_ALL", "en_US.UTF-8");
   Game g(/*scripted=*/true);

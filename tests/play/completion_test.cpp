@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "level_fixture.h"
+#include "state/language.h"
 
 namespace {
 
@@ -52,6 +53,30 @@ TEST_F(Completion, PanelTextFollowsTheLanguage) {
   tap("e");
   EXPECT_EQ(text("level_completed"), "LIVELLO 16\nCOMPLETATO");
 }
+
+// The extra-coins video button says what it is, in the player's language, beside its
+// "+25", and has the colour of every other video button.
+class CompletionLabel : public Completion,
+                        public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+};
+
+TEST_P(CompletionLabel, TheVideoButtonHasALabelAndTheVideoColour) {
+  const auto& [code, label] = GetParam();
+  Exchange::language = state::language_for(code);
+  almost_solve();
+  tap("e");
+  driver->frames(20);
+  EXPECT_TRUE(driver->expect_visible("video_extra_label"));
+  EXPECT_EQ(text("video_extra_label"), label);
+  EXPECT_EQ(obj("video_extra")->child("text")->text->text, "+25");
+  EXPECT_EQ(obj("video_extra")->image->color, obj("dialog_earn")->image->color);
+  EXPECT_EQ(obj("video_extra")->image->color, obj("see_video")->image->color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CompletionLabel,
+                         ::testing::Values(std::pair{"en", "Watch a video"},
+                                           std::pair{"it", "Guarda un video"},
+                                           std::pair{"de", "Video ansehen"}));
 
 TEST_F(Completion, FadeTakesEighteenFramesAndHidesTheLevelOnTheLast) {
   almost_solve();

@@ -1,5 +1,6 @@
 // The three helps with their dialog, prices, refunds on a failed save, and the video offer.
 #include "level_fixture.h"
+#include "state/language.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ TEST_P(HelpPrices, ExactPricePaysOneCoinLessIsDimmed) {
 INSTANTIATE_TEST_SUITE_P(
     AllHelps, HelpPrices,
     ::testing::Values(
-        PriceCase{
-            "help1", {0, 3, 0}, 350, "Are you sure you want to know the team nationality?"},
+        PriceCase{"help1", {0, 3, 0}, 350, "Are you sure you want to know the team nationality?"},
         PriceCase{"help2", {0, 3, 0}, 50, "Do you want to improve the team logo quality?"},
         PriceCase{"help2", {0, 2, 0}, 100, "Do you want to improve the team logo quality?"},
         PriceCase{"help3", {0, 3, 0}, 50, "Do you want to add a letter to the solution?"},
@@ -78,6 +78,75 @@ TEST_F(Helps, NationHelpShowsTheFlagAfterItsSave) {
   EXPECT_EQ(obj("back_levels")->scale.x, 0.2f);
   tap("help1");  // bought: ignored
   EXPECT_TRUE(driver->expect_hidden("dialog"));
+}
+
+// A used-up help looks used (greyed face, a tick where its price was) and a tap on it says
+// why it does nothing, in the player's language, for a while; a help still to buy shows
+// neither.
+struct UsedCase {
+  const char* help;
+  std::array<int, 3> helps;
+  const char* code;
+  const char* message;
+};
+
+class UsedHelps : public Helps, public ::testing::WithParamInterface<UsedCase> {};
+
+TEST_P(UsedHelps, LookUsedAndSayWhyOnTap) {
+  const UsedCase& c = GetParam();
+  Exchange::level_helps[L] = c.helps;
+  Exchange::language = state::language_for(c.code);
+  Exchange::coins = 1000;
+  open_loaded(L);
+  const std::string help = c.help;
+  const std::string other = help == "help1" ? "help2" : "help1";
+  const bool other_used = c.helps[0] != 0 && c.helps[1] <= 1;
+  EXPECT_TRUE(driver->expect_visible(help + "_used"));
+  EXPECT_TRUE(driver->expect_hidden(help + "_price"));
+  EXPECT_LT(obj(help)->image->color.r, 255);
+  EXPECT_EQ(obj(other + "_used")->visible(), other_used);
+  EXPECT_FALSE(obj("help3_used"));
+  EXPECT_EQ(obj("help3")->image->color, (engine::Color{255, 255, 255, 255}));
+  EXPECT_TRUE(driver->expect_hidden("help_used_message"));
+
+  tap(help);
+  EXPECT_TRUE(driver->expect_hidden("dialog"));
+  EXPECT_TRUE(driver->expect_visible("help_used_message"));
+  EXPECT_EQ(text("help_used_message"), c.message);
+  EXPECT_EQ(Exchange::coins, 1000);
+  driver->advance(2.0);
+  tap(help);  // a second tap keeps the message up for its own time
+  driver->advance(1.0);
+  EXPECT_TRUE(driver->expect_visible("help_used_message"));
+  driver->advance(2.0);
+  EXPECT_TRUE(driver->expect_hidden("help_used_message"));
+  // The help still to buy opens its dialog as before.
+  tap("help3");
+  EXPECT_TRUE(driver->expect_visible("dialog"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NationAndCrest, UsedHelps,
+    ::testing::Values(UsedCase{"help1", {1, 3, 0}, "en", "The nation is already shown"},
+                      UsedCase{"help2", {0, 1, 0}, "en", "The logo is already at its best quality"},
+                      UsedCase{"help1", {1, 1, 0}, "de", "Das Land wird bereits angezeigt"},
+                      UsedCase{"help2", {1, 1, 0}, "fr", "Le logo est déjà en qualité maximale"}));
+
+// A help still to buy has its price and no tick; buying the nation turns it into a used one.
+TEST_F(Helps, BuyingTheNationMarksItUsed) {
+  Exchange::coins = 400;
+  open_loaded(L);
+  EXPECT_TRUE(driver->expect_hidden("help1_used"));
+  EXPECT_TRUE(driver->expect_hidden("help2_used"));
+  EXPECT_TRUE(driver->expect_visible("help1_price"));
+  EXPECT_EQ(obj("help1")->image->color, (engine::Color{255, 255, 255, 255}));
+  ASSERT_TRUE(offer("help1"));
+  tap("apply_help");
+  driver->frames(4);
+  EXPECT_TRUE(driver->expect_visible("help1_used"));
+  EXPECT_TRUE(driver->expect_hidden("help1_price"));
+  tap("help1");
+  EXPECT_EQ(text("help_used_message"), "The nation is already shown");
 }
 
 TEST_F(Helps, FailedNationSaveRefundsAndAllowsBuyingAgain) {

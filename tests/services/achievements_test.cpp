@@ -1,6 +1,7 @@
 // The achievement checker: thresholds and report order, one check per frame, outcomes in
 // the log, the games-service record in the data directory, and the list overlay.
 #include "services_fixture.h"
+#include "state/language.h"
 
 namespace {
 
@@ -160,6 +161,60 @@ TEST_F(AchievementsTest, AnAnswerArrivingAfterTheSceneClosedIsNotLogged) {
   driver->frames(2);
   EXPECT_TRUE(reported().empty());
   EXPECT_TRUE(games->achievement_unlocked(id(12)));  // the service took the report
+}
+
+// The list speaks the player's language: its title, every achievement's name, each state,
+// the count and the close button.
+TEST_F(AchievementsTest, TheListIsInThePlayersLanguage) {
+  struct Case {
+    const char* code;
+    const char* title;
+    const char* first;   // row 0
+    const char* one;     // row 8
+    const char* videos;  // row 9
+    const char* coins;   // row 16
+    const char* count;   // 2 unlocked
+    const char* unlocked;
+    const char* locked;
+    const char* close;
+  };
+  const Case cases[] = {
+      {"it", "Obiettivi", "Raggiungi il livello 50", "Guarda 1 video", "Guarda 10 video",
+       "Raccogli 7500 monete", "2 di 17 sbloccati", "Sbloccato", "Bloccato", "Chiudi"},
+      {"es", "Logros", "Llega al nivel 50", "Mira 1 video", "Mira 10 videos", "Reúne 7500 monedas",
+       "2 de 17 desbloqueados", "Desbloqueado", "Bloqueado", "Cerrar"},
+      {"fr", "Réalisations", "Atteignez le niveau 50", "Regardez 1 vidéo", "Regardez 10 vidéos",
+       "Accumulez 7500 pièces", "2 sur 17 débloqués", "Débloqué", "Verrouillé", "Fermer"},
+      {"de", "Erfolge", "Erreichen Sie Level 50", "Sehen Sie sich 1 Video an",
+       "Sehen Sie sich 10 Videos an", "Sammeln Sie 7500 Münzen", "2 von 17 freigeschaltet",
+       "Freigeschaltet", "Gesperrt", "Schließen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    solve(50);
+    Exchange::total_coins = 600;
+    Exchange::lang = c.code;
+    Exchange::language = state::language_for(c.code);
+    open("MainMenu");
+    driver->advance(1.5);
+    tap("achievements_button");
+    driver->frames(1);
+    ASSERT_TRUE(visible("achievement_list"));
+    const auto row = [&](int k, const char* child) {
+      return obj("achievement_row_" + std::to_string(k))->child(child)->text->text;
+    };
+    EXPECT_EQ(text("achievement_list_title"), c.title);
+    EXPECT_EQ(row(0, "title"), c.first);
+    EXPECT_EQ(row(8, "title"), c.one);
+    EXPECT_EQ(row(9, "title"), c.videos);
+    EXPECT_EQ(row(16, "title"), c.coins);
+    EXPECT_EQ(text("achievement_list_count"), c.count);
+    EXPECT_EQ(row(0, "state"), c.unlocked);
+    EXPECT_EQ(row(1, "state"), c.locked);
+    EXPECT_EQ(obj("achievement_list_close")->child("text")->text->text, c.close);
+    tap("achievement_list_close");
+    driver->frames(1);
+  }
 }
 
 TEST_F(AchievementsTest, TheMainMenuButtonChecksAndOpensTheListWithEachState) {

@@ -11,6 +11,7 @@
 #include "persist/account.h"
 #include "state/language.h"
 #include "tests/startup/startup_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace startup_test {
 namespace {
@@ -496,6 +497,81 @@ TEST_F(EmailBoxTest, RefusedValidationRequestsReopenTheBoxWithTheAddress) {
             "lang=>en|||,|||email=>a@b|||,|||email_verification=>true");
 }
 
+// The code step offers, beside "Submit", a new code (the same registration request for the
+// same address again) and a way back to the address; the e-mail step shows neither.
+TEST_F(EmailBoxTest, TheCodeStepSendsANewCodeOrGoesBackToTheAddress) {
+  auto& registration = net().on("account.test").reply(R"({"error":"3"})").times(3);
+  net().on("account.test").reply(R"({"error":"0","token":"tok-n","id":22})").once();
+  auto& load = net().on("data.test").reply(kRecord);
+  open_box();
+  EXPECT_FALSE(game->visible("email_new_code"));
+  EXPECT_FALSE(game->visible("email_change_address"));
+  EXPECT_FALSE(game->driver->tap("email_new_code"));
+  const engine::Rect email_step = game->obj("email_panel")->world_rect();
+  const auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+    return outer.left <= inner.left && outer.right >= inner.right && outer.bottom <= inner.bottom &&
+           outer.top >= inner.top;
+  };
+  EXPECT_TRUE(inside(email_step, game->obj("email_button")->world_rect()));
+  const std::string request =
+      "lang=>en|||,|||email=>first@example.org|||,|||email_verification=>true";
+
+  game->submit("first@example.org");
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  ASSERT_EQ(registration.answered(), 1);
+  EXPECT_EQ(game->label("email_new_code"), Exchange::text(state::kTextSendNewCode));
+  EXPECT_EQ(game->label("email_change_address"), Exchange::text(state::kTextChangeAddress));
+  EXPECT_EQ(game->label("email_button"), Exchange::text(36));
+  // The panel grows downwards to hold the two buttons; its top and the rest stay.
+  const engine::Rect code_step = game->obj("email_panel")->world_rect();
+  EXPECT_EQ(code_step.top, email_step.top);
+  EXPECT_LT(code_step.bottom, email_step.bottom);
+  for (const char* name :
+       {"email_text", "email_input", "email_button", "email_new_code", "email_change_address"})
+    EXPECT_TRUE(inside(code_step, game->obj(name)->world_rect())) << name;
+
+  // A new code: the registration request again, for the same address; then the code step.
+  game->tap("email_input");
+  game->driver->type("12");
+  game->tap("email_new_code");
+  EXPECT_FALSE(game->visible("email_box"));
+  ASSERT_TRUE(game->run_until([&] { return registration.answered() == 2; }));
+  ASSERT_TRUE(game->run_until([&] { return game->visible("email_box"); }));
+  const auto sent = net().requests("account.test");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(names(sent[1]), kKeyValueData);
+  EXPECT_EQ(field(sent[1], "key"), "user");
+  EXPECT_EQ(field(sent[1], "value"), "registration");
+  EXPECT_EQ(field(sent[1], "data"), request);
+  EXPECT_EQ(game->placeholder(), "Code");
+  EXPECT_EQ(game->label("email_text"), Exchange::text(37));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "");
+  EXPECT_TRUE(game->visible("email_change_address"));
+
+  // Back to the address: the e-mail step with the address given, ready to correct.
+  game->tap("email_change_address");
+  EXPECT_EQ(game->placeholder(), "Email");
+  EXPECT_EQ(game->label("email_text"), Exchange::text(35));
+  EXPECT_EQ(game->obj("email_input")->input_field->text, "first@example.org");
+  EXPECT_FALSE(game->visible("email_new_code"));
+  EXPECT_FALSE(game->visible("email_change_address"));
+  EXPECT_EQ(game->obj("email_panel")->world_rect().bottom, email_step.bottom);
+  EXPECT_EQ(net().requests("account.test").size(), 2u);
+
+  game->tap("email_input");
+  for (int i = 0; i < 17; ++i) game->driver->key("backspace");
+  ASSERT_EQ(game->obj("email_input")->input_field->text, "");
+  game->submit("second@example.org");
+  ASSERT_TRUE(game->run_until([&] { return registration.answered() == 3; }));
+  ASSERT_TRUE(game->run_until([&] { return game->placeholder() == "Code"; }));
+  EXPECT_EQ(field(net().last("account.test"), "data"),
+            "lang=>en|||,|||email=>second@example.org|||,|||email_verification=>true");
+  game->submit("654321");
+  ASSERT_TRUE(game->reaches("MainMenu"));
+  EXPECT_EQ(load.answered(), 1);
+  EXPECT_EQ(Exchange::email, "second@example.org");
+}
+
 // The back key while a code is asked for goes back to the address, which can be corrected
 // and sent again for a new code.
 TEST_F(EmailBoxTest, TheBackKeyInCodeModeGoesBackToTheAddress) {
@@ -613,6 +689,99 @@ TEST(LoadingDataLayout, HasEveryNamedObject) {
   EXPECT_TRUE(game.obj("email_button")->child("Text"));
   for (const char* flag : {"it", "en", "es", "fr", "de"})
     EXPECT_EQ(game.obj(flag)->parent(), game.obj("languages")) << flag;
+}
+
+// A first start speaks the device's language before the player has chosen one: the consent
+// dialog's texts are that language's (LC_ALL, then LC_MESSAGES, then LANG; English for any
+// other), and the language choice after it marks that language's flag.
+TEST(LoadingDataFirstStart, TheConsentDialogAndTheLanguageChoiceFollowTheDevice) {
+  struct Case {
+    const char *lc_all, *lc_messages, *lang;
+    const char* code;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"fr_FR.UTF-8", nullptr, "de_DE.UTF-8", "fr", "CONFIDENTIALITÉ"},
+      {nullptr, "de_AT.UTF-8", "it_IT.UTF-8", "de", "DATENSCHUTZ"},
+      {nullptr, nullptr, "it_IT.UTF-8", "it", "INFORMATIVA PRIVACY"},
+      {"es_ES", nullptr, nullptr, "es", "POLÍTICA DE PRIVACIDAD"},
+      {"pt_BR.UTF-8", nullptr, "it_IT.UTF-8", "en", "PRIVACY POLICY"},
+      {"C", nullptr, "de_DE.UTF-8", "de", "DATENSCHUTZ"},
+      {nullptr, nullptr, nullptr, "en", "PRIVACY POLICY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " +
+                 (c.lc_messages ? c.lc_messages : "-") + " " + (c.lang ? c.lang : "-"));
+    test_support::ScopedEnv e1("LC_ALL", c.lc_all), e2("LC_MESSAGES", c.lc_messages),
+        e3("LANG", c.lang);
+    TempDir dir;
+    Game game(dir.path / "data", GamesSetup{});
+    game.open();
+    const state::TextTable& table = state::ui_table(c.code);
+    const auto slot = [&](int k) { return table[static_cast<std::size_t>(k)]; };
+    ASSERT_TRUE(game.visible("privacy_en"));
+    EXPECT_EQ(game.label("privacy_title"), c.title);
+    EXPECT_EQ(game.label("privacy_body"), slot(state::kTextPrivacyBody));
+    EXPECT_EQ(game.label("policy_accept_en"), slot(state::kTextPrivacyAccept));
+    game.driver->advance(1.1);
+    game.tap("policy_accept_en");
+    EXPECT_EQ(game.label("ads_title"), slot(state::kTextAdsTitle));
+    EXPECT_EQ(game.label("ads_body"), slot(state::kTextAdsBody));
+    EXPECT_EQ(game.label("allow_en"), slot(state::kTextAdsAllow));
+    EXPECT_EQ(game.label("not_allow_en"), slot(state::kTextAdsNotAllow));
+    game.tap("allow_en");
+
+    // The marker stands behind the device language's flag and its caption, and behind no
+    // other flag; the flag is still the one the player taps.
+    engine::Object* marker = game.obj("language_marker");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_TRUE(marker->visible());
+    const engine::Rect m = marker->world_rect();
+    for (const char* flag : {"it", "en", "es", "fr", "de"}) {
+      const engine::Rect f = game.obj(flag)->world_rect();
+      const engine::Rect cap = game.obj(flag)->child("caption")->world_rect();
+      const bool behind = m.left <= f.left && m.right >= f.right && m.bottom <= f.bottom &&
+                          m.top >= f.top && m.contains(cap.centre());
+      EXPECT_EQ(behind, std::string(flag) == c.code) << flag;
+    }
+    game.tap(c.code);
+    EXPECT_EQ(Exchange::lang, c.code);
+  }
+}
+
+// A request the server does not answer says, after two seconds, that the game is still
+// connecting; when it fails, the error and its Try again come on the next frame.
+TEST_F(LoadingDataTest, ALongWaitSaysConnectingAndAFailureShowsTheErrorAtOnce) {
+  auto& login = net().on("account.test").reply(R"({"error":"0"})");
+  auto& load = net().on("data.test").fail("Couldn't connect to server").hold();
+  start_returning();
+  ASSERT_TRUE(game->run_until([&] { return login.answered() == 1; }));
+  game->driver->frames(2);
+  const std::string waiting = Exchange::text(21);  // "Loading user data"
+  EXPECT_EQ(game->label("text_message"), waiting);
+  EXPECT_EQ(game->label("percentage_text"), "30%");
+  game->driver->advance(1.8);
+  EXPECT_EQ(game->label("text_message"), waiting);
+  game->driver->advance(0.4);
+  EXPECT_EQ(game->label("text_message"), waiting + "\n" + Exchange::text(state::kTextConnecting));
+  EXPECT_FALSE(game->visible("retry_button"));
+
+  load.release();
+  game->driver->frames(2);
+  EXPECT_EQ(game->label("text_message"), Exchange::text(26));
+  EXPECT_TRUE(game->visible("retry_button"));
+}
+
+// The connecting line is in the player's language.
+TEST_F(LoadingDataTest, TheConnectingLineIsInThePlayersLanguage) {
+  net().on("account.test").reply(R"({"error":"0"})").hold();
+  persist::PlayerData d = returning_player();
+  d.lang = "de";
+  write_settings(dir.path / "data", d);
+  start();
+  game->driver->advance(2.5);
+  EXPECT_EQ(game->label("text_message"),
+            "Benutzerdaten werden geladen\nVerbindung wird hergestellt…");
 }
 
 }  // namespace
