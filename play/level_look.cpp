@@ -9,6 +9,7 @@
 #include "play/game.h"
 #include "play/shop_words.h"
 #include "state/exchange.h"
+#include "state/mailboxes.h"
 
 namespace play {
 
@@ -251,7 +252,10 @@ void LevelLook::style_panel() {
   }
   // The panel stands alone: the level's back, video and sound buttons would only mislead.
   show(obj("top_bar"), false);
-  // The celebration waits while an ad covers the panel.
+  // The celebration waits while an ad covers the panel, and while one is still loading:
+  // the interstitial of a solved level opens about a second after the panel, and would
+  // hide the count-up and the confetti. They play from the start once it has gone.
+  if (state::AdsScript::full_screen_ad) return;
   for (const char* ad : {"ads_interstitial", "ads_video"})
     if (engine::Object* o = obj(ad); o && o->visible()) return;
   panel_time_ = panel_time_ < 0 ? 0 : panel_time_ + frame_time();

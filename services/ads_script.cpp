@@ -146,9 +146,17 @@ void AdsScript::Update() {
 
   overlay_->sync(bannerView.get(), interstitial.get(), *rewardBasedVideo);
   update_cover();
+  auto coming = [](const AdClient* ad, bool on_screen) {
+    return ad && (ad->loading() || ad->IsLoaded() || on_screen);
+  };
+  state::AdsScript::full_screen_ad =
+      interstitial_waiting_ || video_waiting_ ||
+      coming(interstitial.get(), interstitial && interstitial->showing()) ||
+      coming(rewardBasedVideo, rewardBasedVideo && rewardBasedVideo->showing());
 }
 
 void AdsScript::OnDestroy() {
+  state::AdsScript::full_screen_ad = false;
   OnDestroyRewardedVideo();
   rewardBasedVideo = nullptr;
   bannerView.reset();
