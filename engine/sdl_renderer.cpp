@@ -413,6 +413,10 @@ void SdlRenderer::draw(std::size_t from, std::size_t to) {
   SDL_RenderSetClipRect(renderer_, &clip);
   for (std::size_t i = from; i < to; ++i) {
     const Command& c = commands_[i];
+    if (covers(c, clip)) {
+      extend_to_edges(c, clip);
+      SDL_RenderSetClipRect(renderer_, &clip);
+    }
     if (c.index_count > 0) {
       if (c.texture) {
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);
@@ -436,6 +440,54 @@ void SdlRenderer::draw(std::size_t from, std::size_t to) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlRenderer::covers(const Command& c, const SDL_Rect& clip) {
+  return c.index_count == 0 && c.dst.x <= clip.x + 1 && c.dst.y <= clip.y + 1 &&
+         c.dst.x + c.dst.w >= clip.x + clip.w - 1 && c.dst.y + c.dst.h >= clip.y + clip.h - 1;
+}
+
+void SdlRenderer::extend_to_edges(const Command& c, const SDL_Rect& clip) {
+  // A layer over the whole canvas (the scene's background, an overlay fading in) reaches on
+  // to the window's edges: its edge column (or row) stretched over the bar, so the bars
+  // continue what the canvas shows at its sides instead of framing it in black.
+  const int left = clip.x, right = out_w_ - (clip.x + clip.w);
+  const int top = clip.y, bottom = out_h_ - (clip.y + clip.h);
+  if (left <= 0 && right <= 0 && top <= 0 && bottom <= 0) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int tw = 0, th = 0;
+  if (c.texture) {
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+  }
+  // Output pixels to texels of the command's texture.
+  auto texel = [](float px, float from, float size, int texels) {
+    const int t = static_cast<int>(std::floor((px - from) / size * static_cast<float>(texels)));
+    return std::clamp(t, 0, std::max(texels - 1, 0));
+  };
+  auto strip = [&](SDL_FRect to, SDL_Rect from) {
+    if (to.w <= 0 || to.h <= 0) return;
+    if (!c.texture) {
+      check(SDL_RenderFillRectF(renderer_, &to), "SDL_RenderFillRectF");
+      return;
+    }
+    from.w = std::max(from.w, 1);
+    from.h = std::max(from.h, 1);
+    check(SDL_RenderCopyF(renderer_, c.texture, &from, &to), "SDL_RenderCopyF");
+  };
+  const float cy0 = static_cast<float>(clip.y), cy1 = static_cast<float>(clip.y + clip.h);
+  const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
+  const int ty0 = texel(cy0, c.dst.y, c.dst.h, th), ty1 = texel(cy1 - 1, c.dst.y, c.dst.h, th);
+  const int tx0 = texel(cx0, c.dst.x, c.dst.w, tw), tx1 = texel(cx1 - 1, c.dst.x, c.dst.w, tw);
+  strip({0, cy0, cx0, cy1 - cy0}, {tx0, ty0, 1, ty1 - ty0 + 1});
+  strip({cx1, cy0, static_cast<float>(right), cy1 - cy0}, {tx1, ty0, 1, ty1 - ty0 + 1});
+  strip({cx0, 0, cx1 - cx0, cy0}, {tx0, ty0, tx1 - tx0 + 1, 1});
+  strip({cx0, cy1, cx1 - cx0, static_cast<float>(bottom)}, {tx0, ty1, tx1 - tx0 + 1, 1});
 }
 
 void SdlRenderer::clear() {

@@ -1,9 +1,12 @@
 // The SDL2 back end of Renderer: a resizable window "Tessaro" (or, for benchmarks and
-// tests, an offscreen software surface) showing the 1440x2560 canvas letterboxed with black
-// bars. Each frame it draws every visible object in drawing order: SpriteRenderer and Image
-// as their sprite stretched over the object's rectangle and tinted by the colour (a plain
-// rectangle without a sprite, rounded when Image::corner is set), Text through the font
-// fallback chain, wrapped to the rectangle, aligned, vertically centred, shrunk to fit.
+// tests, an offscreen software surface) showing the 1440x2560 canvas letterboxed. A layer
+// that covers the whole canvas (the scene's background, a full-screen overlay) reaches on
+// over the bars to the window's edges, its edge texels stretched there; nothing else is
+// drawn on the bars. Each frame it draws every visible object in drawing order:
+// SpriteRenderer and Image as their sprite stretched over the object's rectangle and tinted
+// by the colour (a plain rectangle without a sprite, rounded when Image::corner is set), Text
+// through the font fallback chain, wrapped to the rectangle, aligned, vertically centred,
+// shrunk to fit.
 //
 // Only changes are drawn: render() compares the frame's draw list (textures, rectangles,
 // colours, shapes) with the last presented one and, when they are equal and the output was
@@ -173,6 +176,8 @@ class SdlRenderer final : public Renderer {
   // Draws the frame: the base (if it holds the start of the list) and what follows it.
   void execute();
   void draw(std::size_t from, std::size_t to);
+  static bool covers(const Command& c, const SDL_Rect& clip);
+  void extend_to_edges(const Command& c, const SDL_Rect& clip);
   void clear();
   static bool same_command(const Command& a, const Command& b);
   // Keeps, in a texture, the start of the list that also began the last picture, so a frame

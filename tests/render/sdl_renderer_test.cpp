@@ -127,7 +127,7 @@ TEST_F(RenderDrawing, ImagesAndSpritesLandOnTheirRectanglesHiddenOnesDoNot) {
   EXPECT_EQ(f.at(px(400), py(-1100)), kBlue);
 }
 
-TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndBarsStayBlack) {
+TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndOnlyTheBackgroundReachesTheBars) {
   auto& round = add_box(*root, "round", {0, 0}, {800, 800}, {255, 255, 255, 255});
   round.image->corner = 200;
   Frame f = frame();
@@ -135,16 +135,84 @@ TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndBarsStayBlack) {
   EXPECT_EQ(f.at(px(-395), py(0)), (Color{255, 255, 255, 255}));  // straight edge
   EXPECT_EQ(f.at(px(-390), py(390)), kBlue);                      // cut corner
 
-  // A wide output letterboxes: nothing leaks onto the bars, even an object wider than
-  // the canvas.
+  // A wide output letterboxes: the full-canvas background goes on over the bars, but
+  // nothing else leaks onto them, not even an object wider than the canvas.
   SdlRenderer wide(offscreen(1080, 960));
   add_box(*root, "too_wide", {0, 0}, {4000, 100}, {255, 0, 0, 255});
   wide.render({root.get()});
   Frame w = grab(wide);
-  EXPECT_EQ(w.at(100, 480), kBlack);
-  EXPECT_EQ(w.at(1000, 480), kBlack);
+  EXPECT_EQ(w.at(100, 480), kBlue);
+  EXPECT_EQ(w.at(1000, 480), kBlue);
   EXPECT_EQ(w.at(540, 480), (Color{255, 0, 0, 255}));
   EXPECT_EQ(w.at(280, 100), kBlue);
+}
+
+// The bars beside (or above and below) the canvas continue the layers that cover the whole
+// canvas: a background picture by its edge column or row, so the bar meets the canvas
+// without a seam, and a half-transparent full-screen overlay darkens them as it darkens the
+// canvas. Both drawing paths: pre-scaled textures and straight from the sprite.
+TEST(RenderBars, FullCanvasLayersReachTheWindowsEdges) {
+  // 2x2 texels: red over green on the left, blue over white on the right.
+  const std::vector<std::uint8_t> px = {255, 0,   0, 255, 0,   0,   255, 255,  //
+                                        0,   255, 0, 255, 255, 255, 255, 255};
+  struct Case {
+    int w, h;
+    bool prescale;
+    bool overlay;
+  };
+  for (const Case k :
+       {Case{1920, 1080, true, false}, Case{1920, 1080, false, false}, Case{1920, 1080, true, true},
+        Case{540, 1400, true, false}, Case{540, 1400, false, false}}) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) +
+                 (k.prescale ? " prescaled" : " direct") + (k.overlay ? " overlay" : ""));
+    auto opts = offscreen(k.w, k.h);
+    opts.prescale = k.prescale;
+    SdlRenderer r(opts);
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto root = std::make_unique<engine::Object>("Canvas");
+    auto& bg = add(*root, "background", {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight});
+    bg.image = engine::Image{};
+    bg.image->sprite = engine::Sprite::from_rgba(2, 2, px, "quarters");
+    if (k.overlay)
+      add_box(*root, "dim", {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight}, {0, 0, 0, 128});
+    Frame f;
+    for (int i = 0; i < 2; ++i) {  // the second frame takes the pre-scaled path
+      r.render({root.get()});
+      r.invalidate();
+    }
+    f = grab(r);
+    const auto box = engine::Letterbox::fit(k.w, k.h);
+    const int x0 = static_cast<int>(box.x), x1 = static_cast<int>(box.x + box.w);
+    const int y0 = static_cast<int>(box.y), y1 = static_cast<int>(box.y + box.h);
+    auto near = [&](int x, int y, Color want) {
+      if (k.overlay)
+        want = {static_cast<std::uint8_t>(want.r / 2), static_cast<std::uint8_t>(want.g / 2),
+                static_cast<std::uint8_t>(want.b / 2), 255};
+      const Color got = f.at(x, y);
+      EXPECT_NEAR(got.r, want.r, 3) << x << "," << y;
+      EXPECT_NEAR(got.g, want.g, 3) << x << "," << y;
+      EXPECT_NEAR(got.b, want.b, 3) << x << "," << y;
+    };
+    if (k.w > k.h) {  // bars left and right, to the very edge
+      for (int x : {0, x0 / 2, x0 - 2}) {
+        near(x, 2, {255, 0, 0, 255});
+        near(x, k.h - 3, {0, 255, 0, 255});
+      }
+      for (int x : {x1 + 2, (x1 + k.w) / 2, k.w - 1}) {
+        near(x, 2, {0, 0, 255, 255});
+        near(x, k.h - 3, {255, 255, 255, 255});
+      }
+    } else {  // bars above and below
+      for (int y : {0, y0 / 2, y0 - 2}) {
+        near(2, y, {255, 0, 0, 255});
+        near(k.w - 3, y, {0, 0, 255, 255});
+      }
+      for (int y : {y1 + 2, (y1 + k.h) / 2, k.h - 1}) {
+        near(2, y, {0, 255, 0, 255});
+        near(k.w - 3, y, {255, 255, 255, 255});
+      }
+    }
+  }
 }
 
 // A screen with a half-transparent rounded panel, tinted sprites and a label, and a box at
