@@ -71,7 +71,7 @@ void LevelsLook::Start() {
     engine::Object& part = add(*tile, "tile_progress", {0, -150}, {250, 86});
     part.image = engine::Image{nullptr, {255, 193, 7, 255}, false, 43};
     engine::Object& label = add(part, "tile_progress_text", {0, 0}, {250, 86});
-    label.text = engine::Text{"", {62, 39, 35, 255}, 62, engine::Align::Center, true};
+    label.text = engine::Text{"", {62, 39, 35, 255}, 62, engine::Align::Center, true, {}};
   }
   if (engine::Object* earn = obj("unlock_earn")) {
     if (!earn->button) earn->button.emplace();

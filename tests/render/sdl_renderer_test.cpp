@@ -449,3 +449,97 @@ TEST(RenderScreenshot, WritesTheLastFrameAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of one group come out at one size, the smallest that fits each in its box; texts
+// outside a group keep their own size.
+TEST(RenderGroups, TextsOfOneGroupShareTheSmallestFittingSize) {
+  struct Case {
+    const char* what;
+    std::string group;
+    bool same;
+  };
+  for (const Case& c : {Case{"grouped", "buttons", true}, Case{"alone", "", false}}) {
+    SCOPED_TRACE(c.what);
+    SdlRenderer r(offscreen(720, 1280));
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto root = canvas(kBlue);
+    // Same box and font: the long text must shrink to fit its box, the short one need not.
+    auto& long_text = add_label(*root, "long", {0, 600}, {700, 200}, "HHHHHHHHHHHHHH", 120);
+    auto& short_text = add_label(*root, "short", {0, 200}, {700, 200}, "HHH", 120);
+    auto& other = add_label(*root, "other", {0, -200}, {700, 200}, "HH", 120);
+    long_text.text->group = short_text.text->group = c.group;
+    long_text.text->bold = short_text.text->bold = true;
+    r.render({root.get()});
+    const Frame f = grab(r);
+    const Box l = ink(f, kBlue, 0, 0, -1, 640 - 250), s = ink(f, kBlue, 0, 640 - 250, -1, 640);
+    ASSERT_FALSE(l.empty());
+    ASSERT_FALSE(s.empty());
+    EXPECT_LT(r.drawn_text_px(&long_text), 120 * 0.5f - 1) << "the long text did not shrink";
+    if (c.same) {
+      EXPECT_EQ(r.drawn_text_px(&short_text), r.drawn_text_px(&long_text));
+      EXPECT_NEAR(s.height(), l.height(), 1);
+    } else {
+      EXPECT_GT(s.height(), l.height() + 5);
+    }
+    // A text of no group is never made smaller by one.
+    EXPECT_NEAR(r.drawn_text_px(&other), 120 * 0.5f, 0.01);
+  }
+}
+
+// A row draws a verb, a coin and a price as one group centred on the button, the gaps as
+// laid out, whatever the words' lengths; a group too wide for the button less its padding
+// is drawn smaller as a whole, so it never runs into the button's ends.
+TEST(RenderRows, PriceButtonsCentreTheirMeasuredGroup) {
+  struct Case {
+    const char* verb;
+    const char* price;
+    int shrinks;  // 1 yes, 0 no, -1 either
+  };
+  const Case cases[] = {{"Buy \xC2\xB7", "50", 0},
+                        {"Comprar \xC2\xB7", "350", -1},
+                        {"Freischalten \xC2\xB7", "2000", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    SdlRenderer r(offscreen(720, 1280));  // 0.5 px per unit
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto root = canvas(kBlack);
+    auto& button = add(*root, "button", {0, 0}, {720, 190});
+    button.row = engine::Row{22, 55};
+    auto& face = add_box(button, "face", {0, 0}, {720, 190}, {0, 0, 0, 0});
+    auto& verb = add_label(button, "verb", {-130, 0}, {380, 150}, c.verb, 76);
+    auto& coin = add_box(button, "coin", {95, 0}, {110, 110}, {0, 0, 0, 0});
+    auto& price = add_label(button, "price", {235, 0}, {190, 150}, c.price, 84);
+    verb.text->bold = price.text->bold = true;
+    (void)face;
+    // Each part drawn alone (the others transparent, still laid out) for its ink.
+    auto part = [&](engine::Object& shown) {
+      verb.text->color.a = &shown == &verb ? 255 : 0;
+      price.text->color.a = &shown == &price ? 255 : 0;
+      coin.image->color = &shown == &coin ? Color{255, 200, 0, 255} : Color{0, 0, 0, 0};
+      r.render({root.get()});
+      return ink(grab(r), kBlack);
+    };
+    const Box v = part(verb), k = part(coin), p = part(price);
+    ASSERT_FALSE(v.empty());
+    ASSERT_FALSE(k.empty());
+    ASSERT_FALSE(p.empty());
+    // The button spans x 180..540; its padding is 27.5 px at each end.
+    EXPECT_LT(v.right, k.left) << "the coin covers the verb";
+    EXPECT_LT(k.right, p.left) << "the coin covers the price";
+    EXPECT_GE(v.left, 180 + 27);
+    EXPECT_LE(p.right, 540 - 27);
+    EXPECT_NEAR(v.left - 180, 540 - p.right, 4) << "not centred";
+    const int gap1 = k.left - v.right, gap2 = p.left - k.right;
+    EXPECT_NEAR(gap1, gap2, 4);
+    EXPECT_LE(gap1, 20) << "a wide gap";
+    if (c.shrinks == 1) {
+      EXPECT_LT(r.drawn_text_px(&price), 84 * 0.5f - 1);
+    } else if (c.shrinks == 0) {
+      EXPECT_NEAR(r.drawn_text_px(&price), 84 * 0.5f, 0.01);
+    }
+  }
+}
+
+}  // namespace
