@@ -189,12 +189,9 @@ void LevelLook::style_dialog() {
   // The confirm button is dimmed exactly when the player cannot pay.
   const bool poor = open && apply->image && apply->image->color.a < 255;
   if (engine::Object* face = apply->child("apply_face"))
-    set_image_color(face,
-                    poor ? engine::Color{176, 190, 197, 255} : engine::Color{46, 125, 50, 255});
-  if (engine::Object* verb = apply->child("apply_verb"))
-    set_text_color(verb, {255, 255, 255, static_cast<std::uint8_t>(poor ? 150 : 255)});
-  if (engine::Object* coins = apply->child("coins"); coins && coins->text)
-    coins->text->color = {255, 255, 255, coins->text->color.a};
+    set_image_color(face, poor ? kShopFaceOff : kShopFaceOn);
+  for (const char* part : {"apply_verb", "coins"})
+    set_text_color(apply->child(part), poor ? kShopInkOff : kOnColour);
   show(line, poor);
   show(earn, poor);
   if (poor) {

@@ -147,9 +147,10 @@ void LevelsLook::style_dialog() {
   const bool offer = message->self_visible() && unlock->self_visible();
   const bool poor = offer && unlock->image && unlock->image->color.a < 255;
   if (engine::Object* face = unlock->child("unlock_face"); face && face->image)
-    face->image->color = poor ? engine::Color{176, 190, 197, 255} : engine::Color{46, 125, 50, 255};
-  if (engine::Object* verb = unlock->child("unlock_verb"); verb && verb->text)
-    verb->text->color = {255, 255, 255, static_cast<std::uint8_t>(poor ? 150 : 255)};
+    face->image->color = poor ? kShopFaceOff : kShopFaceOn;
+  for (const char* part : {"unlock_verb", "text"})
+    if (engine::Object* t = unlock->child(part); t && t->text)
+      t->text->color = poor ? kShopInkOff : engine::Color{255, 255, 255, 255};
   engine::Object* line = obj("unlock_short");
   show(line, poor);
   show(obj("unlock_earn"), poor);

@@ -7,7 +7,15 @@
 
 #include <string>
 
+#include "engine/types.h"
+
 namespace play {
+
+// A shop button the player cannot pay: a grey face, and its verb and price in dark ink on
+// it (5:1), since white on the grey face would hardly read (under 2:1).
+inline constexpr engine::Color kShopFaceOff{176, 190, 197, 255};
+inline constexpr engine::Color kShopInkOff{55, 71, 79, 255};
+inline constexpr engine::Color kShopFaceOn{46, 125, 50, 255};
 
 enum class ShopVerb { Buy, Unlock };
 
