@@ -146,13 +146,14 @@ void AdsScript::Update() {
 
   overlay_->sync(bannerView.get(), interstitial.get(), *rewardBasedVideo);
   update_cover();
-  auto coming = [](const AdClient* ad, bool on_screen) {
-    return ad && (ad->loading() || ad->IsLoaded() || on_screen);
-  };
+  // A loaded interstitial is shown at once or waits for the video. The shared video client
+  // may hold a video loaded for a scene that has closed, which nobody shows: only its
+  // loading and playing count.
   state::AdsScript::full_screen_ad =
       interstitial_waiting_ || video_waiting_ ||
-      coming(interstitial.get(), interstitial && interstitial->showing()) ||
-      coming(rewardBasedVideo, rewardBasedVideo && rewardBasedVideo->showing());
+      (interstitial &&
+       (interstitial->loading() || interstitial->IsLoaded() || interstitial->showing())) ||
+      (rewardBasedVideo && (rewardBasedVideo->loading() || rewardBasedVideo->showing()));
 }
 
 void AdsScript::OnDestroy() {
