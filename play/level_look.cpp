@@ -190,8 +190,7 @@ void LevelLook::style_dialog() {
   const bool poor = open && apply->image && apply->image->color.a < 255;
   if (engine::Object* face = apply->child("apply_face"))
     set_image_color(face, poor ? kShopFaceOff : kShopFaceOn);
-  for (const char* part : {"apply_verb", "coins"})
-    set_text_color(apply->child(part), poor ? kShopInkOff : kOnColour);
+  style_shop_texts(apply->child("apply_verb"), apply->child("coins"), poor);
   show(line, poor);
   show(earn, poor);
   if (poor) {

@@ -148,9 +148,7 @@ void LevelsLook::style_dialog() {
   const bool poor = offer && unlock->image && unlock->image->color.a < 255;
   if (engine::Object* face = unlock->child("unlock_face"); face && face->image)
     face->image->color = poor ? kShopFaceOff : kShopFaceOn;
-  for (const char* part : {"unlock_verb", "text"})
-    if (engine::Object* t = unlock->child(part); t && t->text)
-      t->text->color = poor ? kShopInkOff : engine::Color{255, 255, 255, 255};
+  style_shop_texts(unlock->child("unlock_verb"), unlock->child("text"), poor);
   engine::Object* line = obj("unlock_short");
   show(line, poor);
   show(obj("unlock_earn"), poor);
