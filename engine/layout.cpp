@@ -102,8 +102,10 @@ std::unique_ptr<Object> build(const Ctx& c, const json& j, const std::string& pa
     } else if (k == "position") {
       o->position = vec3(c, name, v, "position", 0);
     } else if (k == "scale") {
-      if (v.is_number()) o->set_scale(v.get<float>());
-      else o->scale = vec3(c, name, v, "scale", 1);
+      if (v.is_number())
+        o->set_scale(v.get<float>());
+      else
+        o->scale = vec3(c, name, v, "scale", 1);
     } else if (k == "size") {
       o->size = vec2(c, name, v, "size");
     } else if (k == "offset_min") {
@@ -111,24 +113,31 @@ std::unique_ptr<Object> build(const Ctx& c, const json& j, const std::string& pa
     } else if (k == "offset_max") {
       o->offset_max = vec2(c, name, v, "offset_max");
     } else if (k == "text") {
-      check_keys(c, name, v, "text", {"text", "color", "size", "align", "bold"});
+      check_keys(c, name, v, "text", {"text", "color", "size", "align", "bold", "group"});
       Text t;
       if (v.contains("text")) t.text = str(c, name, v["text"], "text.text");
       if (v.contains("color")) t.color = color(c, name, v["color"]);
       if (v.contains("size")) t.font_size = num(c, name, v["size"], "text.size");
       if (v.contains("bold")) t.bold = boolean(c, name, v["bold"], "text.bold");
+      if (v.contains("group")) t.group = str(c, name, v["group"], "text.group");
       if (v.contains("align")) {
         std::string a = str(c, name, v["align"], "text.align");
-        if (a == "center") t.align = Align::Center;
-        else if (a == "left") t.align = Align::Left;
-        else if (a == "right") t.align = Align::Right;
-        else fail(c, name, "text.align must be center, left or right");
+        if (a == "center")
+          t.align = Align::Center;
+        else if (a == "left")
+          t.align = Align::Left;
+        else if (a == "right")
+          t.align = Align::Right;
+        else
+          fail(c, name, "text.align must be center, left or right");
       }
       o->text = t;
     } else if (k == "image" || k == "sprite_renderer") {
       const bool sr = k == "sprite_renderer";
-      if (sr) check_keys(c, name, v, k.c_str(), {"sprite", "color"});
-      else check_keys(c, name, v, k.c_str(), {"sprite", "color", "raycast", "corner"});
+      if (sr)
+        check_keys(c, name, v, k.c_str(), {"sprite", "color"});
+      else
+        check_keys(c, name, v, k.c_str(), {"sprite", "color", "raycast", "corner"});
       Color col{};
       if (v.contains("color")) col = color(c, name, v["color"]);
       if (v.contains("sprite") && !v["sprite"].is_null())
@@ -142,10 +151,17 @@ std::unique_ptr<Object> build(const Ctx& c, const json& j, const std::string& pa
         if (v.contains("corner")) im.corner = num(c, name, v["corner"], "image.corner");
         o->image = im;
       }
+    } else if (k == "row") {
+      check_keys(c, name, v, "row", {"gap", "padding"});
+      Row r;
+      if (v.contains("gap")) r.gap = num(c, name, v["gap"], "row.gap");
+      if (v.contains("padding")) r.padding = num(c, name, v["padding"], "row.padding");
+      o->row = r;
     } else if (k == "button") {
       check_keys(c, name, v, "button", {"interactable"});
       Button b;
-      if (v.contains("interactable")) b.interactable = boolean(c, name, v["interactable"], "interactable");
+      if (v.contains("interactable"))
+        b.interactable = boolean(c, name, v["interactable"], "interactable");
       o->button = std::move(b);
     } else if (k == "slider") {
       check_keys(c, name, v, "slider", {"value", "min", "max"});
@@ -157,7 +173,8 @@ std::unique_ptr<Object> build(const Ctx& c, const json& j, const std::string& pa
     } else if (k == "input_field") {
       check_keys(c, name, v, "input_field", {"limit"});
       InputField f;
-      if (v.contains("limit")) f.character_limit = static_cast<int>(num(c, name, v["limit"], "limit"));
+      if (v.contains("limit"))
+        f.character_limit = static_cast<int>(num(c, name, v["limit"], "limit"));
       o->input_field = f;
     } else if (k == "audio") {
       check_keys(c, name, v, "audio", {"clip", "loop", "mute", "play_on_awake", "volume"});
@@ -165,17 +182,20 @@ std::unique_ptr<Object> build(const Ctx& c, const json& j, const std::string& pa
       if (v.contains("clip")) a.clip = str(c, name, v["clip"], "audio.clip");
       if (v.contains("loop")) a.loop = boolean(c, name, v["loop"], "audio.loop");
       if (v.contains("mute")) a.mute = boolean(c, name, v["mute"], "audio.mute");
-      if (v.contains("play_on_awake")) a.play_on_awake = boolean(c, name, v["play_on_awake"], "play_on_awake");
+      if (v.contains("play_on_awake"))
+        a.play_on_awake = boolean(c, name, v["play_on_awake"], "play_on_awake");
       if (v.contains("volume")) a.volume = num(c, name, v["volume"], "audio.volume");
       o->audio = a;
     } else if (k == "components") {
       if (!v.is_array()) fail(c, name, "components must be a list");
       for (const json& comp : v) {
         std::string type;
-        if (comp.is_string()) type = comp.get<std::string>();
+        if (comp.is_string())
+          type = comp.get<std::string>();
         else if (comp.is_object() && comp.contains("type") && comp["type"].is_string())
           type = comp["type"].get<std::string>();
-        else fail(c, name, "a component is a type name or {\"type\": name, ...}");
+        else
+          fail(c, name, "a component is a type name or {\"type\": name, ...}");
         const auto* f = c.registry.component(type);
         if (!f) fail(c, name, "unknown component type '" + type + "'");
         o->components.push_back((*f)(comp.is_object() ? comp : json::object()));
@@ -222,7 +242,8 @@ struct DuplicateCheck {
       case json::parse_event_t::object_end:
         if (!levels.empty()) {
           if (!levels.back().duplicate.empty() && error.empty())
-            error = "object '" + (levels.back().name.empty() ? std::string("?") : levels.back().name) +
+            error = "object '" +
+                    (levels.back().name.empty() ? std::string("?") : levels.back().name) +
                     "': duplicate field '" + levels.back().duplicate + "'";
           levels.pop_back();
         }

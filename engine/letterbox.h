@@ -1,5 +1,5 @@
 // Fitting the 1440x2560 design canvas into an output of any size: the largest centred
-// rectangle of the canvas's aspect, black bars on the other sides. Maps canvas units (origin
+// rectangle of the canvas's aspect, bars on the other sides. Maps canvas units (origin
 // at the centre, y up) to output pixels (origin top-left, y down) and back.
 //
 // A plain value, recomputed when the output size changes.

@@ -30,6 +30,17 @@ struct Text {
   float font_size = 60;  // in the object's own units
   Align align = Align::Center;
   bool bold = false;
+  // Texts of one group are drawn at one size: the smallest at which each fits its box.
+  std::string group;
+};
+
+// Drawing only: the object's visible children are drawn side by side as one group centred
+// in it, each text as wide as its line, `gap` apart; a group wider than the object less
+// `padding` at each end is drawn smaller as a whole. Units are the object's own. A child
+// without text as wide as the object (a face over the whole button) keeps its place.
+struct Row {
+  float gap = 0;
+  float padding = 0;
 };
 
 struct Image {
@@ -104,6 +115,7 @@ class Object {
   std::optional<engine::InputField> input_field;
   std::optional<engine::AudioSource> audio;
   std::optional<engine::SpriteRenderer> sprite_renderer;
+  std::optional<engine::Row> row;
   std::vector<std::unique_ptr<Component>> components;
 
   Object* parent() const { return parent_; }

@@ -147,6 +147,7 @@ void SdlRenderer::render(const std::vector<Object*>& roots) {
   commands_.clear();
   vertices_.clear();
   indices_.clear();
+  plan_texts(roots);
   const std::function<void(Object&)> visit = [this](Object& o) { draw_object(o); };
   for (Object* root : roots)
     if (root) for_each_in_draw_order(*root, visit);
@@ -182,11 +183,124 @@ bool SdlRenderer::unchanged() const {
 void SdlRenderer::draw_object(Object& o) {
   if (!o.self_visible() || !o.visible()) return;
   if (!o.sprite_renderer && !o.image && !o.text) return;
-  const Rect r = o.world_rect();
+  Rect r = o.world_rect();
+  float text_scale = 1;
+  if (auto it = placed_.find(&o); it != placed_.end()) {
+    r = it->second.rect;
+    text_scale = it->second.text_scale;
+  }
   if (r.empty()) return;
   if (o.sprite_renderer) add_quad(o.sprite_renderer->sprite, r, o.sprite_renderer->color, 0);
   if (o.image) add_quad(o.image->sprite, r, o.image->color, o.image->corner);
-  if (o.text && !o.text->text.empty() && o.text->color.a > 0) add_text(o, *o.text, r);
+  if (o.text && !o.text->text.empty() && o.text->color.a > 0) add_text(o, *o.text, r, text_scale);
+}
+
+SdlRenderer::TextFrame SdlRenderer::text_frame(const Object& o, const Text& t,
+                                               const Rect& r) const {
+  TextFrame f;
+  const Vec2 s = o.world_scale();
+  f.px = t.font_size * std::fabs(s.y) * box_.scale;
+  if (f.px < 2) return f;
+  f.q = quantise_px(f.px);
+  f.ratio = static_cast<float>(f.q) / f.px;
+  const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
+  const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
+  // The box at the raster size; rounded so float noise of an animated scale keeps the key.
+  f.wrap = static_cast<int>(std::lround((x1 - x0) * f.ratio));
+  f.box = static_cast<int>(std::lround((y1 - y0) * f.ratio));
+  return f;
+}
+
+int SdlRenderer::text_metric(const std::string& text, int px, int wrap, int box, bool bold,
+                             bool width) {
+  if (metrics_.size() > 4096) metrics_.clear();  // texts change with the language
+  const MetricKey key{text, px, wrap, box, bold, width};
+  if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+  TextStyle style;
+  style.pixel_size = px;
+  style.bold = bold;
+  style.wrap_width = width ? 0 : wrap;
+  style.box_height = width ? 0 : box;
+  const int v = width ? text_.measure(text, style).x : text_.fitted_size(text, style);
+  metrics_.emplace(key, v);
+  return v;
+}
+
+void SdlRenderer::plan_texts(const std::vector<Object*>& roots) {
+  text_px_.clear();
+  placed_.clear();
+  group_px_.clear();
+  if (box_.scale <= 0) return;
+  const std::function<void(Object&)> plan = [this](Object& o) {
+    if (!o.self_visible() || !o.visible()) return;
+    if (o.row) plan_row(o);
+  };
+  for (Object* root : roots)
+    if (root) for_each_in_draw_order(*root, plan);
+  // Sizes of the groups: each text's fitted size in output pixels, the smallest wins.
+  const std::function<void(Object&)> sizes = [this](Object& o) {
+    if (!o.text || o.text->group.empty() || o.text->text.empty()) return;
+    if (!o.self_visible() || !o.visible()) return;
+    const auto it = placed_.find(&o);
+    const Rect r = it != placed_.end() ? it->second.rect : o.world_rect();
+    const TextFrame f = text_frame(o, *o.text, r);
+    if (f.q <= 0 || f.wrap < 1 || f.box < 1) return;
+    const float out =
+        static_cast<float>(text_metric(o.text->text, f.q, f.wrap, f.box, o.text->bold, false)) /
+        f.ratio;
+    auto [g, fresh] = group_px_.try_emplace(o.text->group, out);
+    if (!fresh) g->second = std::min(g->second, out);
+  };
+  for (Object* root : roots)
+    if (root) for_each_in_draw_order(*root, sizes);
+}
+
+void SdlRenderer::plan_row(const Object& row) {
+  struct Part {
+    const Object* o;
+    float w;  // canvas units
+    bool text;
+  };
+  std::vector<Part> parts;
+  const Rect rr = row.world_rect();
+  for (const auto& child : row.children()) {
+    const Object& c = *child;
+    if (!c.self_visible()) continue;
+    const Rect r = c.world_rect();
+    if (!c.text && r.width() >= rr.width() - 0.5f) continue;  // a face over the whole row
+    if (c.text && !c.text->text.empty()) {
+      const TextFrame f = text_frame(c, *c.text, r);
+      if (f.q <= 0) continue;
+      const int w = text_metric(c.text->text, f.q, 0, 0, c.text->bold, true);
+      parts.push_back({&c, static_cast<float>(w) / f.ratio / box_.scale, true});
+    } else if (c.image || c.sprite_renderer) {
+      parts.push_back({&c, r.width(), false});
+    }
+  }
+  if (parts.empty()) return;
+  const float sx = std::fabs(row.world_scale().x);
+  const float gap = row.row->gap * sx, pad = row.row->padding * sx;
+  float total = gap * static_cast<float>(parts.size() - 1);
+  for (const Part& p : parts) total += p.w;
+  const float room = rr.width() - 2 * pad;
+  const float k = total > room && total > 0 ? std::max(room, 0.0f) / total : 1.0f;
+  float x = (rr.left + rr.right) / 2 - total * k / 2;
+  for (const Part& p : parts) {
+    const Rect r = p.o->world_rect();
+    const float cx = x + p.w * k / 2, cy = (r.top + r.bottom) / 2;
+    Placed placed;
+    if (p.text) {
+      // A little wider than the line, so rounding at the smaller size cannot wrap it.
+      const float half = p.w * k * 0.56f + 2 / box_.scale;
+      placed.rect = Rect{cx - half, r.bottom, cx + half, r.top};
+      placed.text_scale = k;
+    } else {
+      const float hw = r.width() * k / 2, hh = r.height() * k / 2;
+      placed.rect = Rect{cx - hw, cy - hh, cx + hw, cy + hh};
+    }
+    placed_[p.o] = placed;
+    x += p.w * k + gap * k;
+  }
 }
 
 const SdlRenderer::SpriteEntry* SdlRenderer::sprite_texture(const std::shared_ptr<Sprite>& sprite) {
@@ -374,25 +488,28 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const TextKey& key) {
       e.h = surface->h;
       e.nominal_top = image.nominal_top;
       e.nominal_height = image.nominal_height;
+      e.fitted_px = image.pixel_size;
     }
   }
   text_index_.emplace(e.key, text_lru_.begin());
   return e.texture ? &e : nullptr;
 }
 
-void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r) {
-  const Vec2 s = o.world_scale();
-  const float px = t.font_size * std::fabs(s.y) * box_.scale;
-  if (px < 2) return;
-  const int q = quantise_px(px);
-  const float ratio = q / px;
+void SdlRenderer::add_text(Object& o, const Text& t, const Rect& r, float text_scale) {
+  const TextFrame f = text_frame(o, t, r);
+  if (f.px < 2) return;
+  const float ratio = f.ratio;
+  const int wrap = f.wrap, box = f.box;
   const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
   const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
-  // The box at the raster size; rounded so float noise of an animated scale keeps the key.
-  const int wrap = static_cast<int>(std::lround((x1 - x0) * ratio));
-  const int box = static_cast<int>(std::lround((y1 - y0) * ratio));
   if (wrap < 1 || box < 1) return;
+  int q = f.q;
+  if (text_scale < 1) q = std::max(1, static_cast<int>(static_cast<float>(q) * text_scale));
+  if (!t.group.empty())
+    if (auto g = group_px_.find(t.group); g != group_px_.end())
+      q = std::min(q, std::max(1, static_cast<int>(std::lround(g->second * ratio))));
   const TextEntry* e = text_texture(TextKey{t.text, q, wrap, box, t.bold, t.align});
+  if (e) text_px_[&o] = static_cast<float>(e->fitted_px) / ratio;
   if (!e) return;
   // Drawn 1:1 when the ladder step is within rounding, so small text stays crisp.
   const bool native = std::fabs(ratio - 1) < 0.03f;
@@ -413,6 +530,10 @@ void SdlRenderer::draw(std::size_t from, std::size_t to) {
   SDL_RenderSetClipRect(renderer_, &clip);
   for (std::size_t i = from; i < to; ++i) {
     const Command& c = commands_[i];
+    if (covers(c, clip)) {
+      extend_to_edges(c, clip);
+      SDL_RenderSetClipRect(renderer_, &clip);
+    }
     if (c.index_count > 0) {
       if (c.texture) {
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);
@@ -436,6 +557,54 @@ void SdlRenderer::draw(std::size_t from, std::size_t to) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlRenderer::covers(const Command& c, const SDL_Rect& clip) {
+  return c.index_count == 0 && c.dst.x <= clip.x + 1 && c.dst.y <= clip.y + 1 &&
+         c.dst.x + c.dst.w >= clip.x + clip.w - 1 && c.dst.y + c.dst.h >= clip.y + clip.h - 1;
+}
+
+void SdlRenderer::extend_to_edges(const Command& c, const SDL_Rect& clip) {
+  // A layer over the whole canvas (the scene's background, an overlay fading in) reaches on
+  // to the window's edges: its edge column (or row) stretched over the bar, so the bars
+  // continue what the canvas shows at its sides instead of framing it in black.
+  const int left = clip.x, right = out_w_ - (clip.x + clip.w);
+  const int top = clip.y, bottom = out_h_ - (clip.y + clip.h);
+  if (left <= 0 && right <= 0 && top <= 0 && bottom <= 0) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int tw = 0, th = 0;
+  if (c.texture) {
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+  }
+  // Output pixels to texels of the command's texture.
+  auto texel = [](float px, float from, float size, int texels) {
+    const int t = static_cast<int>(std::floor((px - from) / size * static_cast<float>(texels)));
+    return std::clamp(t, 0, std::max(texels - 1, 0));
+  };
+  auto strip = [&](SDL_FRect to, SDL_Rect from) {
+    if (to.w <= 0 || to.h <= 0) return;
+    if (!c.texture) {
+      check(SDL_RenderFillRectF(renderer_, &to), "SDL_RenderFillRectF");
+      return;
+    }
+    from.w = std::max(from.w, 1);
+    from.h = std::max(from.h, 1);
+    check(SDL_RenderCopyF(renderer_, c.texture, &from, &to), "SDL_RenderCopyF");
+  };
+  const float cy0 = static_cast<float>(clip.y), cy1 = static_cast<float>(clip.y + clip.h);
+  const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
+  const int ty0 = texel(cy0, c.dst.y, c.dst.h, th), ty1 = texel(cy1 - 1, c.dst.y, c.dst.h, th);
+  const int tx0 = texel(cx0, c.dst.x, c.dst.w, tw), tx1 = texel(cx1 - 1, c.dst.x, c.dst.w, tw);
+  strip({0, cy0, cx0, cy1 - cy0}, {tx0, ty0, 1, ty1 - ty0 + 1});
+  strip({cx1, cy0, static_cast<float>(right), cy1 - cy0}, {tx1, ty0, 1, ty1 - ty0 + 1});
+  strip({cx0, 0, cx1 - cx0, cy0}, {tx0, ty0, tx1 - tx0 + 1, 1});
+  strip({cx0, cy1, cx1 - cx0, static_cast<float>(bottom)}, {tx0, ty1, tx1 - tx0 + 1, 1});
 }
 
 void SdlRenderer::clear() {

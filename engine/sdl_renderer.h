@@ -1,9 +1,12 @@
 // The SDL2 back end of Renderer: a resizable window "Tessaro" (or, for benchmarks and
-// tests, an offscreen software surface) showing the 1440x2560 canvas letterboxed with black
-// bars. Each frame it draws every visible object in drawing order: SpriteRenderer and Image
-// as their sprite stretched over the object's rectangle and tinted by the colour (a plain
-// rectangle without a sprite, rounded when Image::corner is set), Text through the font
-// fallback chain, wrapped to the rectangle, aligned, vertically centred, shrunk to fit.
+// tests, an offscreen software surface) showing the 1440x2560 canvas letterboxed. A layer
+// that covers the whole canvas (the scene's background, a full-screen overlay) reaches on
+// over the bars to the window's edges, its edge texels stretched there; nothing else is
+// drawn on the bars. Each frame it draws every visible object in drawing order:
+// SpriteRenderer and Image as their sprite stretched over the object's rectangle and tinted
+// by the colour (a plain rectangle without a sprite, rounded when Image::corner is set), Text
+// through the font fallback chain, wrapped to the rectangle, aligned, vertically centred,
+// shrunk to fit.
 //
 // Only changes are drawn: render() compares the frame's draw list (textures, rectangles,
 // colours, shapes) with the last presented one and, when they are equal and the output was
@@ -34,6 +37,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -77,6 +81,12 @@ class SdlRenderer final : public Renderer {
   bool screenshot(const std::filesystem::path& file) override;
   std::optional<Vec2> window_to_canvas(int x, int y) const override;
   bool has_window() const override { return window_ != nullptr; }
+  // The pixel size each text of the last render() was drawn at, once fitted to its box;
+  // 0 for one not drawn.
+  float drawn_text_px(const Object* o) const {
+    auto it = text_px_.find(o);
+    return it == text_px_.end() ? 0 : it->second;
+  }
   bool last_frame_presented() const override { return last_presented_; }
   std::uint64_t presented_frames() const override { return presented_; }
   // The next frame is drawn whole, the kept base included.
@@ -121,6 +131,7 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     int nominal_top = 0, nominal_height = 0;  // see TextImage
+    int fitted_px = 0;
     std::uint64_t frame = 0;
     std::uint64_t serial = 0;  // tells a new texture from an old one at the same address
   };
@@ -162,8 +173,20 @@ class SdlRenderer final : public Renderer {
 
   void update_output();
   void draw_object(Object& o);
+  // Where rows put their children and the sizes of the text groups, for this frame.
+  void plan_texts(const std::vector<Object*>& roots);
+  void plan_row(const Object& row);
+  struct TextFrame {
+    float px = 0;  // the asked size in output pixels
+    int q = 0;     // the raster size on the quantised ladder
+    float ratio = 1;
+    int wrap = 0, box = 0;  // the text's box at the raster size
+  };
+  TextFrame text_frame(const Object& o, const Text& t, const Rect& r) const;
+  // The fitted raster size of a text in its box, or (`width`) the width of its one line.
+  int text_metric(const std::string& text, int px, int wrap, int box, bool bold, bool width);
   void add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c, float corner);
-  void add_text(Object& o, const Text& t, const Rect& r);
+  void add_text(Object& o, const Text& t, const Rect& r, float text_scale = 1);
   const SpriteEntry* sprite_texture(const std::shared_ptr<Sprite>& sprite);
   // The texture of `sprite` (null: white) tinted by `color` at exactly w x h pixels with
   // rounded corners, or null while it has not been asked for on this or the last frame.
@@ -173,6 +196,8 @@ class SdlRenderer final : public Renderer {
   // Draws the frame: the base (if it holds the start of the list) and what follows it.
   void execute();
   void draw(std::size_t from, std::size_t to);
+  static bool covers(const Command& c, const SDL_Rect& clip);
+  void extend_to_edges(const Command& c, const SDL_Rect& clip);
   void clear();
   static bool same_command(const Command& a, const Command& b);
   // Keeps, in a texture, the start of the list that also began the last picture, so a frame
@@ -192,6 +217,20 @@ class SdlRenderer final : public Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target
   SDL_Renderer* renderer_ = nullptr;
+  struct Placed {
+    Rect rect;             // canvas units
+    float text_scale = 1;  // a row drawn smaller than asked
+  };
+  std::unordered_map<const Object*, Placed> placed_;
+  std::unordered_map<std::string, float> group_px_;   // output pixels
+  std::unordered_map<const Object*, float> text_px_;  // output pixels
+  struct MetricKey {
+    std::string text;
+    int px, wrap, box;
+    bool bold, width;
+    auto operator<=>(const MetricKey&) const = default;
+  };
+  std::map<MetricKey, int> metrics_;
   Letterbox box_;
   int out_w_ = 0, out_h_ = 0;
   std::uint64_t frame_ = 0;

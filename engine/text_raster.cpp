@@ -187,6 +187,26 @@ SDL_Point TextRasterizer::measure(std::string_view utf8, const TextStyle& style)
   return {b.width, b.height};
 }
 
+int TextRasterizer::fit(std::u32string_view text, const TextStyle& style, Block& block) {
+  int px = style.pixel_size;
+  layout(text, style, px, block);
+  // Best fit: shrink until the block fits its box, down to 40% of the asked size.
+  const int min_px = std::max(6, style.pixel_size * 2 / 5);
+  while ((style.box_height > 0 && block.height > style.box_height) || block.overflow) {
+    int next = std::max(min_px, px * 9 / 10);
+    if (next >= px) break;
+    px = next;
+    layout(text, style, px, block);
+  }
+  return px;
+}
+
+int TextRasterizer::fitted_size(std::string_view utf8, const TextStyle& style) {
+  if (!ok_ || style.pixel_size < 1) return style.pixel_size;
+  Block b;
+  return fit(text::decode_utf8(utf8), style, b);
+}
+
 TextImage TextRasterizer::render(std::string_view utf8, const TextStyle& style) {
   TextImage image;
   if (!ok_ || style.pixel_size < 1) return image;
@@ -204,16 +224,7 @@ TextImage TextRasterizer::render(std::string_view utf8, const TextStyle& style) 
   }
 
   Block block;
-  int px = style.pixel_size;
-  layout(all, style, px, block);
-  // Best fit: shrink until the block fits its box, down to 40% of the asked size.
-  const int min_px = std::max(6, style.pixel_size * 2 / 5);
-  while ((style.box_height > 0 && block.height > style.box_height) || block.overflow) {
-    int next = std::max(min_px, px * 9 / 10);
-    if (next >= px) break;
-    px = next;
-    layout(all, style, px, block);
-  }
+  const int px = fit(all, style, block);
   if (block.width <= 0 || block.bottom <= block.top) return image;
 
   SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, block.width, block.bottom - block.top, 32,
@@ -235,6 +246,7 @@ TextImage TextRasterizer::render(std::string_view utf8, const TextStyle& style) 
   image.surface = std::move(out);
   image.nominal_top = -block.top;
   image.nominal_height = block.height;
+  image.pixel_size = px;
   return image;
 }
 

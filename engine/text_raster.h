@@ -45,6 +45,7 @@ struct TextImage {
   SurfacePtr surface;  // null: nothing to draw
   int nominal_top = 0;
   int nominal_height = 0;
+  int pixel_size = 0;  // the size drawn at, once shrunk to fit
 };
 
 class TextRasterizer {
@@ -64,6 +65,8 @@ class TextRasterizer {
   TextImage render(std::string_view utf8, const TextStyle& style);
   // Width and nominal height of the block without drawing it.
   SDL_Point measure(std::string_view utf8, const TextStyle& style);
+  // The pixel size render() draws the block at once it is shrunk to fit its box.
+  int fitted_size(std::string_view utf8, const TextStyle& style);
 
   std::size_t open_fonts() const { return fonts_.size(); }
 
@@ -71,6 +74,7 @@ class TextRasterizer {
   struct Block;
   _TTF_Font* font(int face, bool bold, int px);
   void layout(std::u32string_view text, const TextStyle& style, int px, Block& out);
+  int fit(std::u32string_view text, const TextStyle& style, Block& block);
   int line_width(std::u32string_view line, bool bold, int px, FontChain::Region region);
   void prepare(_TTF_Font* f, bool rtl, const char* script);
 

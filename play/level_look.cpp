@@ -9,6 +9,7 @@
 #include "play/game.h"
 #include "play/shop_words.h"
 #include "state/exchange.h"
+#include "state/mailboxes.h"
 
 namespace play {
 
@@ -197,12 +198,8 @@ void LevelLook::style_dialog() {
   // The confirm button is dimmed exactly when the player cannot pay.
   const bool poor = open && apply->image && apply->image->color.a < 255;
   if (engine::Object* face = apply->child("apply_face"))
-    set_image_color(face,
-                    poor ? engine::Color{176, 190, 197, 255} : engine::Color{46, 125, 50, 255});
-  if (engine::Object* verb = apply->child("apply_verb"))
-    set_text_color(verb, {255, 255, 255, static_cast<std::uint8_t>(poor ? 150 : 255)});
-  if (engine::Object* coins = apply->child("coins"); coins && coins->text)
-    coins->text->color = {255, 255, 255, coins->text->color.a};
+    set_image_color(face, poor ? kShopFaceOff : kShopFaceOn);
+  style_shop_texts(apply->child("apply_verb"), apply->child("coins"), poor);
   show(line, poor);
   show(earn, poor);
   if (poor) {
@@ -260,7 +257,10 @@ void LevelLook::style_panel() {
   }
   // The panel stands alone: the level's back, video and sound buttons would only mislead.
   show(obj("top_bar"), false);
-  // The celebration waits while an ad covers the panel.
+  // The celebration waits while an ad covers the panel, and while one is still loading:
+  // the interstitial of a solved level opens about a second after the panel, and would
+  // hide the count-up and the confetti. They play from the start once it has gone.
+  if (state::AdsScript::full_screen_ad) return;
   for (const char* ad : {"ads_interstitial", "ads_video"})
     if (engine::Object* o = obj(ad); o && o->visible()) return;
   panel_time_ = panel_time_ < 0 ? 0 : panel_time_ + frame_time();

@@ -71,7 +71,7 @@ void LevelsLook::Start() {
     engine::Object& part = add(*tile, "tile_progress", {0, -150}, {250, 86});
     part.image = engine::Image{nullptr, {255, 193, 7, 255}, false, 43};
     engine::Object& label = add(part, "tile_progress_text", {0, 0}, {250, 86});
-    label.text = engine::Text{"", {62, 39, 35, 255}, 62, engine::Align::Center, true};
+    label.text = engine::Text{"", {62, 39, 35, 255}, 62, engine::Align::Center, true, {}};
   }
   if (engine::Object* earn = obj("unlock_earn")) {
     if (!earn->button) earn->button.emplace();
@@ -147,9 +147,8 @@ void LevelsLook::style_dialog() {
   const bool offer = message->self_visible() && unlock->self_visible();
   const bool poor = offer && unlock->image && unlock->image->color.a < 255;
   if (engine::Object* face = unlock->child("unlock_face"); face && face->image)
-    face->image->color = poor ? engine::Color{176, 190, 197, 255} : engine::Color{46, 125, 50, 255};
-  if (engine::Object* verb = unlock->child("unlock_verb"); verb && verb->text)
-    verb->text->color = {255, 255, 255, static_cast<std::uint8_t>(poor ? 150 : 255)};
+    face->image->color = poor ? kShopFaceOff : kShopFaceOn;
+  style_shop_texts(unlock->child("unlock_verb"), unlock->child("text"), poor);
   engine::Object* line = obj("unlock_short");
   show(line, poor);
   show(obj("unlock_earn"), poor);

@@ -1,5 +1,7 @@
 #include "play/shop_words.h"
 
+#include <cstdint>
+
 #include "state/exchange.h"
 
 namespace play {
@@ -20,6 +22,14 @@ std::string shop_verb(ShopVerb verb) {
 std::string too_poor_line(int have, int needs) {
   return Exchange::text(state::kTextYouHave) + " " + std::to_string(have) + " " + kDot + " " +
          Exchange::text(state::kTextYouNeed) + " " + std::to_string(needs);
+}
+
+void style_shop_texts(engine::Object* verb, engine::Object* price, bool poor) {
+  const std::uint8_t alpha = price && price->text ? price->text->color.a : 255;
+  if (price && price->text)
+    price->text->color = poor ? engine::Color{0, 0, 0, alpha} : engine::Color{255, 255, 255, alpha};
+  if (verb && verb->text)
+    verb->text->color = poor ? engine::Color{0, 0, 0, alpha} : engine::Color{255, 255, 255, 255};
 }
 
 }  // namespace play

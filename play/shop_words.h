@@ -7,7 +7,19 @@
 
 #include <string>
 
+#include "engine/object.h"
+
 namespace play {
+
+// A shop button the player cannot pay has a grey face; the game dims its price (alpha 150
+// or 130), and white so dimmed on the grey would hardly read (1.4:1).
+inline constexpr engine::Color kShopFaceOff{176, 190, 197, 255};
+inline constexpr engine::Color kShopFaceOn{46, 125, 50, 255};
+
+// The verb and price of a shop button: white when the player can pay; else black at the
+// price's dimmed alpha, which reads on the grey face (3.5:1 and more) and still looks
+// dimmed. The price keeps the alpha the game gave it.
+void style_shop_texts(engine::Object* verb, engine::Object* price, bool poor);
 
 enum class ShopVerb { Buy, Unlock };
 

@@ -146,9 +146,18 @@ void AdsScript::Update() {
 
   overlay_->sync(bannerView.get(), interstitial.get(), *rewardBasedVideo);
   update_cover();
+  // A loaded interstitial is shown at once or waits for the video. The shared video client
+  // may hold a video loaded for a scene that has closed, which nobody shows: only its
+  // loading and playing count.
+  state::AdsScript::full_screen_ad =
+      interstitial_waiting_ || video_waiting_ ||
+      (interstitial &&
+       (interstitial->loading() || interstitial->IsLoaded() || interstitial->showing())) ||
+      (rewardBasedVideo && (rewardBasedVideo->loading() || rewardBasedVideo->showing()));
 }
 
 void AdsScript::OnDestroy() {
+  state::AdsScript::full_screen_ad = false;
   OnDestroyRewardedVideo();
   rewardBasedVideo = nullptr;
   bannerView.reset();

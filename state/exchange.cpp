@@ -61,6 +61,7 @@ void reset_exchange() {
   AdsScript::loadInterstitial = false;
   AdsScript::loadRewardedVideo = false;
   AdsScript::scene = 0;
+  AdsScript::full_screen_ad = false;
   Achievements::checkAchievements = false;
   LoadingData::changeLanguage = false;
   LoadingData::authentication = false;

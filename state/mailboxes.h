@@ -40,6 +40,10 @@ struct AdsScript {
   static inline bool loadInterstitial = false;
   static inline bool loadRewardedVideo = false;
   static inline int scene = 0;
+  // Not a request: the ads controller of the open scene says here, every frame, whether a
+  // full-screen ad (interstitial or rewarded video) is loading or on screen, so that a
+  // scene can hold what the ad would hide.
+  static inline bool full_screen_ad = false;
 };
 
 struct Achievements {

@@ -17,31 +17,13 @@
 #include "engine/paths.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "tests/look/contrast.h"
 
 namespace {
 
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-double channel(double c) {
-  c /= 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const Rgb& c) {
-  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
-double contrast(const Rgb& a, const Rgb& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-Rgb over(const Rgb& top, double alpha, const Rgb& below) {
-  return {top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
-          top.b * alpha + below.b * (1 - alpha)};
-}
+using look_test::contrast;
+using look_test::over;
+using look_test::Rgb;
 
 // Alpha the game gives an object when it is shown, where the layout holds the faded-out
 // start value (the completion overlay fades in from 0).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "play/level_look.h"
+#include "tests/look/contrast.h"
 #include "tests/play/level_fixture.h"
 
 namespace {
@@ -100,6 +101,10 @@ TEST_F(LevelLookTest, HelpButtonsShowTheirPricesAndThePoorPlayerIsOfferedTheVide
   EXPECT_TRUE(obj("dialog_short")->self_visible());
   EXPECT_EQ(text("dialog_short"), "You have 50 \xC2\xB7 you need 350");
   EXPECT_EQ(text("apply_verb"), "Buy \xC2\xB7");
+  // The price the player cannot pay is dimmed, yet reads on its grey face.
+  for (const char* part : {"apply_verb", "coins"})
+    EXPECT_GE(look_test::text_contrast(obj(part)->text->color, face(obj("apply_face"))), 3.0)
+        << part;
   tap("dialog_earn");
   EXPECT_FALSE(obj("dialog")->self_visible());
   EXPECT_TRUE(obj("video_dialog")->self_visible());

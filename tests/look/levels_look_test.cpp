@@ -6,6 +6,7 @@
 #include "state/config.h"
 #include "state/language.h"
 #include "tests/levels/levels_fixture.h"
+#include "tests/look/contrast.h"
 
 namespace {
 
@@ -69,6 +70,13 @@ TEST_F(LevelsLookTest, AnUnlockThePlayerCannotPaySaysSoAndOffersTheVideo) {
   EXPECT_TRUE(game->obj("unlock_short")->self_visible());
   EXPECT_EQ(text("unlock_short"), "You have 50 \xC2\xB7 you need 1000");
   EXPECT_EQ(text("unlock_verb"), "Unlock \xC2\xB7");
+  // The price the player cannot pay is dimmed, yet reads on its grey face.
+  const engine::Color face = game->obj("unlock_face")->image->color;
+  for (const char* part : {"unlock_verb", "text"}) {
+    engine::Object* o = game->obj("button_unlock")->child(part);
+    ASSERT_TRUE(o && o->text) << part;
+    EXPECT_GE(look_test::text_contrast(o->text->color, face), 3.0) << part;
+  }
   // The video is the main menu's: the menu opens with its offer shown.
   ASSERT_TRUE(d.tap("unlock_earn"));
   ASSERT_TRUE(game->run_until([&] { return game->scene_name() == "MainMenu"; }));

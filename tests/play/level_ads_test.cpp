@@ -12,12 +12,13 @@ constexpr int L = level_test::kSchalke;
 
 class LevelWithAds : public level_test::LevelScene {
  protected:
-  void use_ads(bool video_fails) {
+  // Without an interstitial over the completion panel unless asked.
+  void use_ads(bool video_fails, bool with_interstitial = false) {
     with_services = true;
     services::AdsService::Settings s;
-    s.load_delay = 0.2;
+    s.load_delay = with_interstitial ? 1.0 : 0.2;
     s.video_length = 0.5;
-    s.fail_interstitial = true;  // no interstitial over the completion panel
+    s.fail_interstitial = !with_interstitial;
     s.fail_video = video_fails;
     services::AdsService::Activate(std::make_shared<services::AdsService>(s));
   }
@@ -82,6 +83,39 @@ TEST_F(LevelWithAds, ExtraVideoThatFailsToLoadLeavesCloseWorking) {
   tap("close_level");
   EXPECT_TRUE(driver->expect_log("savingAction: 10"));
   EXPECT_TRUE(reaches("Levels"));
+}
+
+// The first solve of a run opens the interstitial about a second after the right answer,
+// when the panel has long faded in: the count-up and the confetti wait for it and play
+// from their start once it is closed.
+TEST_F(LevelWithAds, TheCelebrationWaitsForTheInterstitialAndPlaysWhenItCloses) {
+  use_ads(false, true);
+  Exchange::coins = 50;
+  solve();
+  auto confetti_shown = [&] {
+    for (const auto& child : obj("level_complete")->children())
+      if (child->name == "confetto" && child->self_visible()) return true;
+    return false;
+  };
+  int frames = 0;
+  for (; frames < 180 && !driver->expect_visible("ads_interstitial"); ++frames) {
+    ASSERT_EQ(text("completed_coins_text"), "50") << "counting before the ad, frame " << frames;
+    ASSERT_FALSE(confetti_shown()) << "confetti before the ad, frame " << frames;
+    driver->frames(1);
+  }
+  ASSERT_LT(frames, 180) << "no interstitial";
+  driver->advance(3.0);  // the ad stays until closed
+  EXPECT_EQ(text("completed_coins_text"), "50");
+  EXPECT_FALSE(confetti_shown());
+
+  tap("ads_interstitial_close");
+  driver->advance(0.2);
+  const int counting = std::stoi(text("completed_coins_text"));
+  EXPECT_GT(counting, 50);
+  EXPECT_LT(counting, 100);
+  EXPECT_TRUE(confetti_shown());
+  driver->advance(1.0);
+  EXPECT_EQ(text("completed_coins_text"), "100");
 }
 
 // The extra-coins video's pending marker is the request number 10, which is also the number the

@@ -127,7 +127,7 @@ TEST_F(RenderDrawing, ImagesAndSpritesLandOnTheirRectanglesHiddenOnesDoNot) {
   EXPECT_EQ(f.at(px(400), py(-1100)), kBlue);
 }
 
-TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndBarsStayBlack) {
+TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndOnlyTheBackgroundReachesTheBars) {
   auto& round = add_box(*root, "round", {0, 0}, {800, 800}, {255, 255, 255, 255});
   round.image->corner = 200;
   Frame f = frame();
@@ -135,16 +135,84 @@ TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndBarsStayBlack) {
   EXPECT_EQ(f.at(px(-395), py(0)), (Color{255, 255, 255, 255}));  // straight edge
   EXPECT_EQ(f.at(px(-390), py(390)), kBlue);                      // cut corner
 
-  // A wide output letterboxes: nothing leaks onto the bars, even an object wider than
-  // the canvas.
+  // A wide output letterboxes: the full-canvas background goes on over the bars, but
+  // nothing else leaks onto them, not even an object wider than the canvas.
   SdlRenderer wide(offscreen(1080, 960));
   add_box(*root, "too_wide", {0, 0}, {4000, 100}, {255, 0, 0, 255});
   wide.render({root.get()});
   Frame w = grab(wide);
-  EXPECT_EQ(w.at(100, 480), kBlack);
-  EXPECT_EQ(w.at(1000, 480), kBlack);
+  EXPECT_EQ(w.at(100, 480), kBlue);
+  EXPECT_EQ(w.at(1000, 480), kBlue);
   EXPECT_EQ(w.at(540, 480), (Color{255, 0, 0, 255}));
   EXPECT_EQ(w.at(280, 100), kBlue);
+}
+
+// The bars beside (or above and below) the canvas continue the layers that cover the whole
+// canvas: a background picture by its edge column or row, so the bar meets the canvas
+// without a seam, and a half-transparent full-screen overlay darkens them as it darkens the
+// canvas. Both drawing paths: pre-scaled textures and straight from the sprite.
+TEST(RenderBars, FullCanvasLayersReachTheWindowsEdges) {
+  // 2x2 texels: red over green on the left, blue over white on the right.
+  const std::vector<std::uint8_t> px = {255, 0,   0, 255, 0,   0,   255, 255,  //
+                                        0,   255, 0, 255, 255, 255, 255, 255};
+  struct Case {
+    int w, h;
+    bool prescale;
+    bool overlay;
+  };
+  for (const Case k :
+       {Case{1920, 1080, true, false}, Case{1920, 1080, false, false}, Case{1920, 1080, true, true},
+        Case{540, 1400, true, false}, Case{540, 1400, false, false}}) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) +
+                 (k.prescale ? " prescaled" : " direct") + (k.overlay ? " overlay" : ""));
+    auto opts = offscreen(k.w, k.h);
+    opts.prescale = k.prescale;
+    SdlRenderer r(opts);
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto root = std::make_unique<engine::Object>("Canvas");
+    auto& bg = add(*root, "background", {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight});
+    bg.image = engine::Image{};
+    bg.image->sprite = engine::Sprite::from_rgba(2, 2, px, "quarters");
+    if (k.overlay)
+      add_box(*root, "dim", {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight}, {0, 0, 0, 128});
+    Frame f;
+    for (int i = 0; i < 2; ++i) {  // the second frame takes the pre-scaled path
+      r.render({root.get()});
+      r.invalidate();
+    }
+    f = grab(r);
+    const auto box = engine::Letterbox::fit(k.w, k.h);
+    const int x0 = static_cast<int>(box.x), x1 = static_cast<int>(box.x + box.w);
+    const int y0 = static_cast<int>(box.y), y1 = static_cast<int>(box.y + box.h);
+    auto near = [&](int x, int y, Color want) {
+      if (k.overlay)
+        want = {static_cast<std::uint8_t>(want.r / 2), static_cast<std::uint8_t>(want.g / 2),
+                static_cast<std::uint8_t>(want.b / 2), 255};
+      const Color got = f.at(x, y);
+      EXPECT_NEAR(got.r, want.r, 3) << x << "," << y;
+      EXPECT_NEAR(got.g, want.g, 3) << x << "," << y;
+      EXPECT_NEAR(got.b, want.b, 3) << x << "," << y;
+    };
+    if (k.w > k.h) {  // bars left and right, to the very edge
+      for (int x : {0, x0 / 2, x0 - 2}) {
+        near(x, 2, {255, 0, 0, 255});
+        near(x, k.h - 3, {0, 255, 0, 255});
+      }
+      for (int x : {x1 + 2, (x1 + k.w) / 2, k.w - 1}) {
+        near(x, 2, {0, 0, 255, 255});
+        near(x, k.h - 3, {255, 255, 255, 255});
+      }
+    } else {  // bars above and below
+      for (int y : {0, y0 / 2, y0 - 2}) {
+        near(2, y, {255, 0, 0, 255});
+        near(k.w - 3, y, {0, 0, 255, 255});
+      }
+      for (int y : {y1 + 2, (y1 + k.h) / 2, k.h - 1}) {
+        near(2, y, {0, 255, 0, 255});
+        near(k.w - 3, y, {255, 255, 255, 255});
+      }
+    }
+  }
 }
 
 // A screen with a half-transparent rounded panel, tinted sprites and a label, and a box at
@@ -378,6 +446,100 @@ TEST(RenderScreenshot, WritesTheLastFrameAsPng) {
   EXPECT_EQ(centre[0], 255);
   EXPECT_EQ(centre[2], 0);
   EXPECT_FALSE(r.screenshot("/nonexistent-dir/shot.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of one group come out at one size, the smallest that fits each in its box; texts
+// outside a group keep their own size.
+TEST(RenderGroups, TextsOfOneGroupShareTheSmallestFittingSize) {
+  struct Case {
+    const char* what;
+    std::string group;
+    bool same;
+  };
+  for (const Case& c : {Case{"grouped", "buttons", true}, Case{"alone", "", false}}) {
+    SCOPED_TRACE(c.what);
+    SdlRenderer r(offscreen(720, 1280));
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto root = canvas(kBlue);
+    // Same box and font: the long text must shrink to fit its box, the short one need not.
+    auto& long_text = add_label(*root, "long", {0, 600}, {700, 200}, "HHHHHHHHHHHHHH", 120);
+    auto& short_text = add_label(*root, "short", {0, 200}, {700, 200}, "HHH", 120);
+    auto& other = add_label(*root, "other", {0, -200}, {700, 200}, "HH", 120);
+    long_text.text->group = short_text.text->group = c.group;
+    long_text.text->bold = short_text.text->bold = true;
+    r.render({root.get()});
+    const Frame f = grab(r);
+    const Box l = ink(f, kBlue, 0, 0, -1, 640 - 250), s = ink(f, kBlue, 0, 640 - 250, -1, 640);
+    ASSERT_FALSE(l.empty());
+    ASSERT_FALSE(s.empty());
+    EXPECT_LT(r.drawn_text_px(&long_text), 120 * 0.5f - 1) << "the long text did not shrink";
+    if (c.same) {
+      EXPECT_EQ(r.drawn_text_px(&short_text), r.drawn_text_px(&long_text));
+      EXPECT_NEAR(s.height(), l.height(), 1);
+    } else {
+      EXPECT_GT(s.height(), l.height() + 5);
+    }
+    // A text of no group is never made smaller by one.
+    EXPECT_NEAR(r.drawn_text_px(&other), 120 * 0.5f, 0.01);
+  }
+}
+
+// A row draws a verb, a coin and a price as one group centred on the button, the gaps as
+// laid out, whatever the words' lengths; a group too wide for the button less its padding
+// is drawn smaller as a whole, so it never runs into the button's ends.
+TEST(RenderRows, PriceButtonsCentreTheirMeasuredGroup) {
+  struct Case {
+    const char* verb;
+    const char* price;
+    int shrinks;  // 1 yes, 0 no, -1 either
+  };
+  const Case cases[] = {{"Buy \xC2\xB7", "50", 0},
+                        {"Comprar \xC2\xB7", "350", -1},
+                        {"Freischalten \xC2\xB7", "2000", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    SdlRenderer r(offscreen(720, 1280));  // 0.5 px per unit
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto root = canvas(kBlack);
+    auto& button = add(*root, "button", {0, 0}, {720, 190});
+    button.row = engine::Row{22, 55};
+    auto& face = add_box(button, "face", {0, 0}, {720, 190}, {0, 0, 0, 0});
+    auto& verb = add_label(button, "verb", {-130, 0}, {380, 150}, c.verb, 76);
+    auto& coin = add_box(button, "coin", {95, 0}, {110, 110}, {0, 0, 0, 0});
+    auto& price = add_label(button, "price", {235, 0}, {190, 150}, c.price, 84);
+    verb.text->bold = price.text->bold = true;
+    (void)face;
+    // Each part drawn alone (the others transparent, still laid out) for its ink.
+    auto part = [&](engine::Object& shown) {
+      verb.text->color.a = &shown == &verb ? 255 : 0;
+      price.text->color.a = &shown == &price ? 255 : 0;
+      coin.image->color = &shown == &coin ? Color{255, 200, 0, 255} : Color{0, 0, 0, 0};
+      r.render({root.get()});
+      return ink(grab(r), kBlack);
+    };
+    const Box v = part(verb), k = part(coin), p = part(price);
+    ASSERT_FALSE(v.empty());
+    ASSERT_FALSE(k.empty());
+    ASSERT_FALSE(p.empty());
+    // The button spans x 180..540; its padding is 27.5 px at each end.
+    EXPECT_LT(v.right, k.left) << "the coin covers the verb";
+    EXPECT_LT(k.right, p.left) << "the coin covers the price";
+    EXPECT_GE(v.left, 180 + 27);
+    EXPECT_LE(p.right, 540 - 27);
+    EXPECT_NEAR(v.left - 180, 540 - p.right, 4) << "not centred";
+    const int gap1 = k.left - v.right, gap2 = p.left - k.right;
+    EXPECT_NEAR(gap1, gap2, 4);
+    EXPECT_LE(gap1, 20) << "a wide gap";
+    if (c.shrinks == 1) {
+      EXPECT_LT(r.drawn_text_px(&price), 84 * 0.5f - 1);
+    } else if (c.shrinks == 0) {
+      EXPECT_NEAR(r.drawn_text_px(&price), 84 * 0.5f, 0.01);
+    }
+  }
 }
 
 }  // namespace
