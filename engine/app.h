@@ -24,6 +24,7 @@
 
 #include "engine/audio.h"
 #include "engine/context.h"
+#include "engine/gamepads.h"
 #include "engine/http.h"
 #include "engine/input.h"
 #include "engine/platform.h"
@@ -105,6 +106,7 @@ class App {
   std::unique_ptr<Renderer> renderer_;
   SceneManager scenes_;
   WindowState window_state_;
+  Gamepads gamepads_;
   Scene* last_scene_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   double last_presented_time_ = 0;  // game time of the last frame that drew something

@@ -40,6 +40,13 @@ class InputModes {
   void set_cover(Object* cover) { cover_ = cover; }
   Object* cover() const;
 
+  // Keys the screen uses for its own purpose (level selection turns pages with left and
+  // right): the keyboard focus leaves them to it while its ring is hidden and where there
+  // is nothing further that way.
+  void claim_key(std::string key) { claimed_.insert(std::move(key)); }
+  void release_key(const std::string& key) { claimed_.erase(key); }
+  bool claims(const std::string& key) const { return claimed_.count(key) > 0; }
+
   void set_scene_change(bool on) { leaving_ = on; }
   bool scene_change() const { return leaving_; }
 
@@ -56,6 +63,7 @@ class InputModes {
   InputMode base_ = InputMode::Playing;
   std::optional<std::set<std::string>> offered_[7];
   std::set<std::string> always_;
+  std::set<std::string> claimed_;
   Object* cover_ = nullptr;
   bool leaving_ = false;
   std::function<void()> refresh_;
