@@ -102,6 +102,9 @@ void refresh_menu_mode(engine::Behaviour& screen) {
   } else if (shown(screen.find("video_dialog"))) {
     modes.offer(InputMode::Dialog, {"see_video", "no_video"});
     modes.set(InputMode::Dialog);
+  } else if (shown(screen.find("quit_dialog"))) {
+    modes.offer(InputMode::Dialog, {"quit_yes", "quit_no"});
+    modes.set(InputMode::Dialog);
   } else if (shown(screen.find("update_container"))) {
     modes.offer(InputMode::Dialog,
                 {"download_en", "not_download_en", "download_it", "not_download_it"});
@@ -111,7 +114,7 @@ void refresh_menu_mode(engine::Behaviour& screen) {
   }
 }
 
-void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
+void quit_on_back_key(engine::Behaviour& screen, bool& closing, const std::function<void()>& ask) {
   // While an ad or the achievement list covers the screen, the back key is theirs.
   for (const char* overlay : {"ads_interstitial", "ads_video", "achievement_list"}) {
     if (engine::Object* o = screen.find(overlay); o && o->visible()) return;
@@ -123,6 +126,8 @@ void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
     screen.ctx().input->swallow("escape");
     if (shown(screen.find("video_dialog")))
       press(screen.find("no_video"));
+    else if (shown(screen.find("quit_dialog")))
+      press(screen.find("quit_no"));
     else
       for (const char* no : {"not_download_en", "not_download_it"})
         if (shown(screen.find(no))) press(screen.find(no));
@@ -130,6 +135,12 @@ void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
   }
   if (m != engine::InputMode::Playing) return;
   if (back_key_held(*screen.ctx().input) && !closing) {
+    if (ask) {
+      // Held on, the key must not answer the question it has just asked.
+      screen.ctx().input->swallow("escape");
+      ask();
+      return;
+    }
     closing = true;
     screen.ctx().platform->quit();
   }

@@ -18,13 +18,18 @@ namespace state {
 
 inline constexpr int kLevels = 400;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words and
-// the end of the unlock question follow them, so that all of a language is in its table.
-inline constexpr int kTextSlots = 46;
+// the end of the unlock question follow them, so that all of a language is in its table,
+// then the question the menu's back key asks before the game closes.
+inline constexpr int kTextSlots = 49;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
 inline constexpr int kTextYouNeed = 44;            // before the price: "you need" 350
 inline constexpr int kTextUnlockQuestionEnd = 45;  // after slot 14 and the range: "?"
+inline constexpr int kTextQuitQuestion =
+    46;                              // the menu's back key: "Do you want to quit the game?"
+inline constexpr int kTextYes = 47;  // its answers: "Yes"
+inline constexpr int kTextNo = 48;   // and "No"
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;

@@ -1,6 +1,7 @@
 // The mended UI texts stay mended, and nothing else in the tables moved. The tables as they
-// were before the mending are kept as a fixture (the shop's words and the end of the unlock
-// question, which came into the tables later, as the game showed them then): every slot not
+// were before the mending are kept as a fixture (the shop's words, the end of the unlock
+// question and the menu's quit question, which came into the tables later, as the game
+// showed them then): every slot not
 // listed below must still equal it, and every listed one must differ from it, keep its line
 // breaks and stay close in length so the screens it appears on still fit, unless it is
 // listed with a reason why not.
