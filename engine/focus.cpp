@@ -11,10 +11,11 @@
 namespace engine {
 namespace {
 
-// The ring's bands, outward from the object's edge, in canvas units: a thin dark line, the
-// thick light ring, a dark outline. Light on dark reads on every button colour and on the
-// dimmed dialog backdrops.
-constexpr float kGap = 6, kInnerDark = 6, kLight = 18, kOuterDark = 8;
+// The ring's bands, outward from just inside the object's edge, in canvas units: a thin dark
+// line, the thick light ring, a dark outline. Light on dark reads on every button colour
+// and on the dimmed dialog backdrops. It straddles the edge, so that on the level's
+// keyboard it hardly covers the neighbouring keys.
+constexpr float kGap = -12, kInnerDark = 5, kLight = 14, kOuterDark = 6;
 constexpr Color kLightColor{255, 244, 190, 255};
 constexpr Color kDarkColor{22, 24, 36, 255};
 

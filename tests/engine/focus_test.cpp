@@ -155,19 +155,28 @@ TEST_F(FocusTest, APointerPressOrMoveHidesTheRing) {
   EXPECT_FALSE(focus().shown());
 }
 
-TEST_F(FocusTest, TheRingSurroundsTheFocusedObjectInALightAndADarkBand) {
+TEST_F(FocusTest, TheRingFollowsTheFocusedObjectsEdgeInALightAndADarkBand) {
   auto d = game.driver();
   d.key("tab");
   engine::Object* ring = focus().ring(scene().root(), &scene().input_modes());
   ASSERT_NE(ring, nullptr);
-  const engine::Rect t = scene().find("title")->world_rect();
+  engine::Rect t = scene().find("title")->world_rect();
+  const engine::Rect outer = t;
+  // Around its edge, never over its middle (where a label is), and not far out.
+  t.left += 20;
+  t.right -= 20;
+  t.bottom += 20;
+  t.top -= 20;
   bool light = false, dark = false;
   for (const auto& bar : ring->children()) {
     const engine::Rect r = bar->world_rect();
-    // Outside the object, never over it.
     const bool overlaps =
         r.left < t.right && r.right > t.left && r.bottom < t.top && r.top > t.bottom;
     EXPECT_FALSE(overlaps);
+    EXPECT_GE(r.left, outer.left - 20);
+    EXPECT_LE(r.right, outer.right + 20);
+    EXPECT_GE(r.bottom, outer.bottom - 20);
+    EXPECT_LE(r.top, outer.top + 20);
     EXPECT_FALSE(bar->image->raycast);
     const auto& c = bar->image->color;
     light = light || (c.r + c.g + c.b > 600);
