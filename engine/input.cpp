@@ -161,17 +161,27 @@ void Input::apply(Object& root, const InputModes* modes) {
 
 void Input::apply_focus_keys(Object& root, const InputModes* modes,
                              const std::vector<std::string>& keys) {
-  const bool typing = focused_ && focused_->input_field && focused_->visible();
   for (const auto& k : keys) {
     if (!Focus::is_focus_key(k)) continue;
     const bool claimed = modes && modes->claims(k);
     if (claimed && !focus_.shown()) continue;
-    // Enter and Space belong to the text box being typed in.
-    if (typing && (k == "enter" || k == "space")) continue;
     if (modes) modes->refresh();
+    const bool field = focused_ && focused_->input_field && focused_->visible();
+    // The ring starts on the text box being typed in.
+    if (field && !focus_.shown()) focus_.focus_on(focused_);
+    // Enter and Space belong to the text box while the ring is on it (or hidden).
+    const bool typing = field && (!focus_.shown() || focus_.current(root, modes) == focused_);
+    if (typing && (k == "enter" || k == "space")) continue;
     bool used = false;
     Object* target = focus_.key(k, root, modes, claimed, &used);
     if (used) down_.erase(k);
+    // One focus: typing goes where the ring is, and leaves a box the ring has left.
+    if (Object* now = focus_.shown() ? focus_.current(root, modes) : nullptr) {
+      if (now->input_field)
+        focused_ = now;
+      else if (field)
+        focused_ = nullptr;
+    }
     // Through the click path, and like a click at most one a frame.
     if (target && !last_clicked_) click(*target);
   }

@@ -130,14 +130,34 @@ TEST_F(FocusTest, EnterAndSpacePressThroughTheClickPath) {
 TEST_F(FocusTest, SpaceAndEnterInATextBoxAreTyping) {
   auto d = game.driver();
   ASSERT_TRUE(d.tap("box"));
-  d.key("tab");
-  focus().focus_on(scene().find("k1"));
   game.app->input().queue_key("space");
   game.app->input().queue_text(" ");
   d.frames(1);
   EXPECT_EQ(state::Exchange::button_clicked, "");  // k1 was not pressed
   EXPECT_TRUE(game.app->input().key_down("space"));
   EXPECT_EQ(scene().find("box")->input_field->text, " ");
+}
+
+// One focus: the ring starts on the box being typed in, typing follows the ring onto a
+// box, and a box the ring has left no longer takes the keys.
+TEST_F(FocusTest, TheRingAndTheTextBoxShareOneFocus) {
+  auto d = game.driver();
+  auto& in = game.app->input();
+  ASSERT_TRUE(d.tap("box"));
+  d.key("tab");
+  EXPECT_TRUE(d.expect_focus("box"));
+  EXPECT_EQ(in.focused(), scene().find("box"));
+  d.key("tab");  // on to the next, wrapping to the top
+  EXPECT_TRUE(d.expect_focus("title"));
+  EXPECT_EQ(in.focused(), nullptr);
+  d.key("space");
+  EXPECT_EQ(state::Exchange::button_clicked, "title");
+  d.key("backtab");
+  EXPECT_TRUE(d.expect_focus("box"));
+  EXPECT_EQ(in.focused(), scene().find("box"));
+  in.queue_text("a");
+  d.frames(1);
+  EXPECT_EQ(scene().find("box")->input_field->text, "a");
 }
 
 TEST_F(FocusTest, APointerPressOrMoveHidesTheRing) {
