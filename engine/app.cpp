@@ -164,7 +164,11 @@ void App::poll_window_events() {
         input_.queue_wheel(e.wheel.y);
         break;
       case SDL_MOUSEMOTION:
-        input_.queue_pointer_moved();
+        // Only a pointer that really moved hides the focus ring: a window that opens or
+        // is raised under a resting pointer reports where it is, too.
+        if (last_pointer_ && (last_pointer_->x != e.motion.x || last_pointer_->y != e.motion.y))
+          input_.queue_pointer_moved();
+        last_pointer_ = SDL_Point{e.motion.x, e.motion.y};
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat)
