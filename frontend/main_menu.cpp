@@ -59,6 +59,7 @@ void MainMenu::attach_quit_question() {
 
 void MainMenu::ask_to_quit() {
   show(find("quit_dialog"), true);
+  scene().input_modes().push_modal(find("quit_dialog"), "quit_no");
   // The safe answer has the focus: a second press of Enter keeps the game open.
   ctx().input->keyboard_focus().focus_on(find("quit_no"));
 }
@@ -96,7 +97,7 @@ bool MainMenu::act(const std::string& clicked) {
     state::Achievements::checkAchievements = true;
     state::GamesService::ShowAchievementsUI();
   } else if (clicked == "videoads_button") {
-    show(find("video_dialog"), true);
+    open_video_offer(*this);
   } else if (!open_social_link(*ctx().platform, clicked)) {
     return false;
   }
@@ -149,8 +150,12 @@ void MainMenu::ShowUpdateDialog(bool mandatory) {
       ctx().platform->open_url(link);
     });
   }
-  // A required update says so where the not-now button would be.
+  // A required update says so where the not-now button would be, and the back key does
+  // not dismiss it.
   show(find(italian ? "update_required_it" : "update_required_en"), mandatory);
+  scene().input_modes().push_modal(find("update_container"), mandatory ? ""
+                                                             : italian ? "not_download_it"
+                                                                       : "not_download_en");
   if (!not_now) return;
   if (mandatory) {
     show(not_now, false);

@@ -32,6 +32,9 @@ bool open_social_link(engine::Platform& platform, const std::string& clicked);
 // (click, hide "video_dialog", request a rewarded video) and "no_video" (click, hide).
 void attach_video_offer(engine::Behaviour& screen, std::function<void()> click);
 
+// Shows "video_dialog" as a modal layer whose cancel is "no_video".
+void open_video_offer(engine::Behaviour& screen);
+
 // The label of a named object (its child "text"), when the object exists.
 void set_label(engine::Behaviour& screen, const char* name, const std::string& text);
 
@@ -39,8 +42,8 @@ void set_label(engine::Behaviour& screen, const char* name, const std::string& t
 bool back_key_held(const engine::Input& input);
 
 // The back key closes the game, once: `closing` records that the quit was asked for. With
-// `ask`, the key runs it instead (a screen that asks before closing); the back key on the
-// question's dialog ("quit_dialog") answers "quit_no".
+// `ask`, the key runs it instead (a screen that asks before closing). While a dialog is
+// open the back key presses the cancel its modal layer declared.
 void quit_on_back_key(engine::Behaviour& screen, bool& closing,
                       const std::function<void()>& ask = {});
 // The menu screens' one input mode: a dialog (the video offer, the quit question, the update

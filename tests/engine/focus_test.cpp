@@ -268,3 +268,37 @@ TEST_F(FocusTest, ASceneChangeForgetsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog that pushed itself takes the input and the focus; the back key's target is the
+// cancel it declared; hiding it gives both back to the layer below.
+TEST_F(FocusTest, AModalLayerTakesInputFocusAndTheBackKey) {
+  engine::InputModes& modes = scene().input_modes();
+  engine::Object* dialog = scene().find("dialog");
+  EXPECT_EQ(modes.back_target(), nullptr);
+  modes.push_modal(dialog, "no");
+  EXPECT_EQ(modes.top_modal(), nullptr);  // pushed, but not shown yet: not open
+  dialog->set_scale(1);
+  EXPECT_EQ(modes.top_modal(), dialog);
+  EXPECT_EQ(modes.back_target(), scene().find("no"));
+  EXPECT_FALSE(modes.offers(*scene().find("k1")));
+  EXPECT_TRUE(modes.offers(*scene().find("yes")));
+  EXPECT_EQ(order(), (std::vector<std::string>{"yes", "no"}));
+
+  // A layer over it without a cancel: the back key has nothing to press.
+  engine::Object* k2 = scene().find("k2");
+  modes.push_modal(k2);
+  EXPECT_EQ(modes.top_modal(), k2);
+  EXPECT_EQ(modes.back_target(), nullptr);
+  EXPECT_FALSE(modes.offers(*scene().find("yes")));
+  modes.pop_modal(k2);
+  EXPECT_EQ(modes.back_target(), scene().find("no"));
+
+  dialog->set_scale(0);  // closed by hiding itself
+  EXPECT_EQ(modes.top_modal(), nullptr);
+  EXPECT_EQ(modes.back_target(), nullptr);
+  EXPECT_TRUE(modes.offers(*scene().find("k1")));
+}
+
+}  // namespace
