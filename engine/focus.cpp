@@ -31,7 +31,6 @@ std::vector<Object*> reading_order(std::vector<Object*> objects) {
   std::stable_sort(objects.begin(), objects.end(), [](Object* a, Object* b) {
     return a->world_rect().centre().y > b->world_rect().centre().y;
   });
-  std::vector<Object*> out;
   std::size_t row_start = 0;
   for (std::size_t i = 0; i <= objects.size(); ++i) {
     bool new_row = i == objects.size();
@@ -46,8 +45,7 @@ std::vector<Object*> reading_order(std::vector<Object*> objects) {
                      });
     row_start = i;
   }
-  out = std::move(objects);
-  return out;
+  return objects;
 }
 
 long index_of(const std::vector<Object*>& list, const Object* o) {
