@@ -16,7 +16,8 @@
 namespace engine {
 namespace {
 
-std::string key_name(SDL_Keycode k) {
+std::string key_name(const SDL_Keysym& key) {
+  const SDL_Keycode k = key.sym;
   if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
   if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
   switch (k) {
@@ -32,8 +33,36 @@ std::string key_name(SDL_Keycode k) {
       return "left";
     case SDLK_RIGHT:
       return "right";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_TAB:
+      return (key.mod & KMOD_SHIFT) ? "backtab" : "tab";
     case SDLK_SPACE:
       return "space";
+    default:
+      return {};
+  }
+}
+
+// A gamepad works as the keys do: the D-pad as the arrows, A as Enter, B as the back key.
+std::string pad_button_name(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "right";
+    case SDL_CONTROLLER_BUTTON_A:
+      return "enter";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "escape";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "start";
     default:
       return {};
   }
@@ -73,10 +102,12 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
       return start + std::chrono::seconds(static_cast<long long>(ctx_.time.time));
     });
   }
-  if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get()); sdl && sdl->window())
+  if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get()); sdl && sdl->window()) {
+    gamepads_.open();
     window_state_.attach(sdl->window(),
                          options_.remember_window ? Paths::data_dir() / "window.json" : "",
                          Paths::find("icons/64x64.png"), options_.window_size_given);
+  }
   scenes_.on_scene_end([this](Scene& s) {
     for_each_audio(s.root(), [this](AudioSource& a) { audio_->forget(a); });
     input_.scene_changed();
@@ -132,12 +163,32 @@ void App::poll_window_events() {
       case SDL_MOUSEWHEEL:
         input_.queue_wheel(e.wheel.y);
         break;
+      case SDL_MOUSEMOTION:
+        // Only a pointer that really moved hides the focus ring: a window that opens or
+        // is raised under a resting pointer reports where it is, too.
+        if (last_pointer_ && (last_pointer_->x != e.motion.x || last_pointer_->y != e.motion.y))
+          input_.queue_pointer_moved();
+        last_pointer_ = SDL_Point{e.motion.x, e.motion.y};
+        break;
       case SDL_KEYDOWN:
         if (!e.key.repeat)
-          if (auto n = key_name(e.key.keysym.sym); !n.empty()) input_.queue_key(n);
+          if (auto n = key_name(e.key.keysym); !n.empty()) input_.queue_key(n);
         break;
       case SDL_KEYUP:
-        if (auto n = key_name(e.key.keysym.sym); !n.empty()) input_.queue_key_up(n);
+        if (auto n = key_name(e.key.keysym); !n.empty()) input_.queue_key_up(n);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+        gamepads_.handle(e);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (auto n = pad_button_name(e.cbutton.button); !n.empty()) input_.queue_key(n);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (auto n = pad_button_name(e.cbutton.button); !n.empty()) input_.queue_key_up(n);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        gamepads_.stick(e, input_);
         break;
       case SDL_TEXTINPUT:
         input_.queue_text(e.text.text);
@@ -202,7 +253,10 @@ void App::frame(float dt) {
   if (scenes_.current() && scenes_.current() != last_scene_) scene_started(*scenes_.current());
   audio_->update();
   // 5) render.
-  if (scenes_.current()) renderer_->render({&scenes_.current()->root()});
+  if (Scene* shown = scenes_.current()) {
+    Object* ring = input_.keyboard_focus().ring(shown->root(), &shown->input_modes());
+    renderer_->render({&shown->root(), ring});
+  }
   if (renderer_->last_frame_presented()) last_presented_time_ = ctx_.time.time;
   if (pace) {
     // Up to the step in real time, but no longer than the network needs.

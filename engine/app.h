@@ -22,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/audio.h"
 #include "engine/context.h"
+#include "engine/gamepads.h"
 #include "engine/http.h"
 #include "engine/input.h"
 #include "engine/platform.h"
@@ -105,6 +108,8 @@ class App {
   std::unique_ptr<Renderer> renderer_;
   SceneManager scenes_;
   WindowState window_state_;
+  Gamepads gamepads_;
+  std::optional<SDL_Point> last_pointer_;  // where the last pointer motion left it
   Scene* last_scene_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   double last_presented_time_ = 0;  // game time of the last frame that drew something

@@ -93,6 +93,7 @@ void Input::apply(Object& root, const InputModes* modes) {
   down_.clear();
   last_clicked_ = nullptr;
   const bool leaving = modes && modes->scene_change();
+  const std::vector<std::string> pressed_keys = leaving ? std::vector<std::string>{} : keys_queued_;
   for (const auto& k : keys_queued_) {
     if (leaving) continue;  // the first press decided: a scene change is under way
     down_.insert(k);
@@ -109,8 +110,12 @@ void Input::apply(Object& root, const InputModes* modes) {
     pressed_ = nullptr;
     pointer_.clear();
     text_queued_.clear();
+    pointer_moved_ = false;
     return;
   }
+  // A pointer in use hides the focus ring; it comes back with the next focus key.
+  if (pointer_moved_ || !pointer_.empty()) focus_.hide();
+  pointer_moved_ = false;
   while (!pointer_.empty()) {
     const PointerEvent e = pointer_.front();
     pointer_.pop_front();
@@ -120,6 +125,7 @@ void Input::apply(Object& root, const InputModes* modes) {
     else if (release(root, e.point, modes))
       break;  // one click a frame: the next press meets what this one changed
   }
+  apply_focus_keys(root, modes, pressed_keys);
 
   if (focused_ && focused_->input_field && focused_->visible()) {
     InputField& f = *focused_->input_field;
@@ -153,11 +159,40 @@ void Input::apply(Object& root, const InputModes* modes) {
   text_queued_.clear();
 }
 
+void Input::apply_focus_keys(Object& root, const InputModes* modes,
+                             const std::vector<std::string>& keys) {
+  for (const auto& k : keys) {
+    if (!Focus::is_focus_key(k)) continue;
+    const bool claimed = modes && modes->claims(k);
+    if (claimed && !focus_.shown()) continue;
+    if (modes) modes->refresh();
+    const bool field = focused_ && focused_->input_field && focused_->visible();
+    // The ring starts on the text box being typed in.
+    if (field && !focus_.shown()) focus_.focus_on(focused_);
+    // Enter and Space belong to the text box while the ring is on it (or hidden).
+    const bool typing = field && (!focus_.shown() || focus_.current(root, modes) == focused_);
+    if (typing && (k == "enter" || k == "space")) continue;
+    bool used = false;
+    Object* target = focus_.key(k, root, modes, claimed, &used);
+    if (used) down_.erase(k);
+    // One focus: typing goes where the ring is, and leaves a box the ring has left.
+    if (Object* now = focus_.shown() ? focus_.current(root, modes) : nullptr) {
+      if (now->input_field)
+        focused_ = now;
+      else if (field)
+        focused_ = nullptr;
+    }
+    // Through the click path, and like a click at most one a frame.
+    if (target && !last_clicked_) click(*target);
+  }
+}
+
 void Input::focus(Object* o) {
   if (o && o->input_field) focused_ = o;
 }
 
 void Input::scene_changed() {
+  focus_.forget();
   focused_ = nullptr;
   last_clicked_ = nullptr;
   pressed_ = nullptr;  // it belonged to the old scene

@@ -10,7 +10,11 @@
 // meets the state that the one before it left; later events wait for the next frame. While
 // a scene change is under way every press and key is dropped.
 //
-// Key names: "a".."z", "0".."9", "backspace", "escape", "enter", "left", "right", "space".
+// Key presses that move or use the keyboard focus (focus.h) are taken by it and do not
+// reach the screen, unless the screen claims them; a focus press is delivered as a click.
+//
+// Key names: "a".."z", "0".."9", "backspace", "escape", "enter", "left", "right", "up",
+// "down", "space", "tab", "backtab" (Shift+Tab), "start" (a gamepad's Start).
 #pragma once
 
 #include <deque>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/focus.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -43,6 +48,8 @@ class Input {
   void queue_key_up(const std::string& key) { keys_released_.push_back(key); }
   void queue_text(const std::string& utf8) { text_queued_ += utf8; }
   void queue_wheel(int dy) { wheel_queued_ += dy; }
+  // The pointer moved: the focus ring hides (nothing else happens on a move).
+  void queue_pointer_moved() { pointer_moved_ = true; }
 
   // Step 1 of a frame. `modes` (the scene's) decides what presses and keys may reach.
   void apply(Object& root, const InputModes* modes = nullptr);
@@ -61,12 +68,18 @@ class Input {
   void clear_focus() { focused_ = nullptr; }
   // Gives typed text to this input field, as a click on it would (nothing for other objects).
   void focus(Object* o);
+  // Runs the object's click as a tap would (a screen's own key for it, a gamepad's Start);
+  // the caller has checked that the object can be reached.
+  void press_object(Object& target) { click(target); }
   // The object that took the last click of this frame (tests read it).
   Object* last_clicked() const { return last_clicked_; }
   // The object under a press not yet released, or null.
   Object* pressed() const { return pressed_; }
   // Pointer events still waiting for a frame.
   bool pointer_pending() const { return !pointer_.empty(); }
+
+  // The keyboard and gamepad focus of the current scene.
+  Focus& keyboard_focus() { return focus_; }
 
   // Forget every pointer into a scene that is being replaced.
   void scene_changed();
@@ -81,6 +94,8 @@ class Input {
   // Runs the click when the release lands on the pressed object; true when it did.
   bool release(Object& root, Vec2 p, const InputModes* modes);
   void restore_look();
+  void apply_focus_keys(Object& root, const InputModes* modes,
+                        const std::vector<std::string>& keys);
 
   std::deque<PointerEvent> pointer_;
   Object* pressed_ = nullptr;
@@ -88,6 +103,8 @@ class Input {
   std::vector<std::string> keys_queued_, keys_released_;
   std::string text_queued_;
   int wheel_queued_ = 0;
+  bool pointer_moved_ = false;
+  Focus focus_;
 
   std::set<std::string> down_, held_;
   int wheel_ = 0;

@@ -43,7 +43,8 @@ Object* first_visible(Object& root, const std::string& name) {
 
 const std::set<std::string>& key_names() {
   static const std::set<std::string> keys = [] {
-    std::set<std::string> k{"backspace", "escape", "enter", "left", "right", "space"};
+    std::set<std::string> k{"backspace", "escape", "enter", "left",    "right", "up",
+                            "down",      "space",  "tab",   "backtab", "start"};
     for (char c = 'a'; c <= 'z'; ++c) k.insert(std::string(1, c));
     for (char c = '0'; c <= '9'; ++c) k.insert(std::string(1, c));
     return k;
@@ -154,6 +155,17 @@ Check Driver::expect_hidden(const std::string& name) const {
   return Check::pass();
 }
 
+Check Driver::expect_focus(const std::string& name) const {
+  Scene* s = app_.scene();
+  if (!s) return Check::fail("no scene");
+  Focus& f = app_.input().keyboard_focus();
+  Object* o = f.current(s->root(), &s->input_modes());
+  if (!o) return Check::fail("nothing can take the focus");
+  if (!f.shown()) return Check::fail("the focus ring is hidden");
+  if (o->name != name) return Check::fail("the focus is on " + o->name);
+  return Check::pass();
+}
+
 Check Driver::expect_scene(const std::string& name) const {
   Scene* s = app_.scene();
   std::string cur = s ? s->name() : "(none)";
@@ -197,7 +209,7 @@ std::optional<std::vector<ScriptLine>> parse_script(const std::string& text, std
     const std::string& c = l.command;
     if (c == "frames" || c == "wait" || c == "tap" || c == "press" || c == "release" ||
         c == "key" || c == "expect-visible" || c == "expect-hidden" || c == "expect-scene" ||
-        c == "screenshot") {
+        c == "screenshot" || c == "expect-focus") {
       while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
       if (rest.empty() || rest.find(' ') != std::string::npos)
         return bad(c + " takes one argument");
@@ -261,6 +273,8 @@ ScriptResult run_script(Driver& d, const std::vector<ScriptLine>& lines) {
       r = d.expect_no_log(l.arg1);
     else if (c == "screenshot")
       r = d.screenshot(l.arg1);
+    else if (c == "expect-focus")
+      r = d.expect_focus(l.arg1);
     if (!r) {
       std::string what = c + " " + l.arg1 + (l.arg2.empty() ? "" : " " + shown(l.arg2));
       return {false, "line " + std::to_string(l.number) + ": " + what + ": " + r.message};

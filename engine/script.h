@@ -7,7 +7,9 @@
 //   press NAME | release NAME   (the two halves of a tap; a button acts on release)
 //   expect-text NAME TEXT   (exact; "\n" is a line break)  | expect-visible NAME
 //   expect-hidden NAME | expect-scene NAME | expect-log TEXT | expect-no-log TEXT
+//   expect-focus NAME   (the focus ring is shown, on that object)
 //   screenshot FILE
+// Keys: the names of input.h ("tab", "up", "enter", "start", ...).
 #pragma once
 
 #include <optional>
@@ -48,6 +50,7 @@ class Driver {
   Check expect_visible(const std::string& name) const;
   Check expect_hidden(const std::string& name) const;
   Check expect_scene(const std::string& name) const;
+  Check expect_focus(const std::string& name) const;
   Check expect_log(const std::string& line) const;
   Check expect_no_log(const std::string& line) const;
   Check screenshot(const std::string& file);

@@ -162,6 +162,12 @@ bool WindowState::handle(const SDL_Event& event) {
     return true;
   }
   if (event.type == SDL_KEYUP && is_fullscreen_chord(event.key.keysym)) return true;
+  // Escape in fullscreen gives the desktop back first; only in a window is it the back key.
+  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+    if (!event.key.repeat) toggle_fullscreen();
+    return true;
+  }
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_))
     return false;
   switch (event.window.event) {

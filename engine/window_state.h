@@ -1,4 +1,5 @@
-// Desktop manners of the game window: F11 and Alt+Enter toggle fullscreen, the window's size,
+// Desktop manners of the game window: F11 and Alt+Enter toggle fullscreen, Escape leaves it
+// (and is used up: only in a window is Escape the game's back key), the window's size,
 // position and fullscreen state are remembered across runs (a small JSON file in the data
 // directory), the window shows the game's icon, and sound pauses while the window is
 // minimised.
@@ -51,7 +52,7 @@ class WindowState {
   // stays windowed; only the stored place is used, and save() leaves the store as it was.
   void attach(SDL_Window* window, std::filesystem::path store,
               const std::optional<std::filesystem::path>& icon_png, bool size_given = false);
-  // True when the event was a fullscreen chord and has been used up.
+  // True when the event was a fullscreen chord, or Escape in fullscreen, and has been used up.
   bool handle(const SDL_Event& event);
   // Writes the window's last windowed geometry and whether it was fullscreen.
   void save();

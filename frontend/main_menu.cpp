@@ -33,11 +33,46 @@ void MainMenu::Start() {
   set_label(*this, "settings_button", (*language)[2]);
   show_coins();
   attach_video_offer(*this, [this] { play_click(); });
+  attach_quit_question();
+}
+
+void MainMenu::attach_quit_question() {
+  set_label(*this, "quit_message", Exchange::text(state::kTextQuitQuestion));
+  set_label(*this, "quit_yes", Exchange::text(state::kTextYes));
+  set_label(*this, "quit_no", Exchange::text(state::kTextNo));
+  if (engine::Object* yes = find("quit_yes"); yes && yes->button) {
+    yes->button->AddListener([this] {
+      play_click();
+      show(find("quit_dialog"), false);
+      if (!close_game) {
+        close_game = true;
+        ctx().platform->quit();
+      }
+    });
+  }
+  if (engine::Object* no = find("quit_no"); no && no->button) {
+    no->button->AddListener([this] {
+      play_click();
+      show(find("quit_dialog"), false);
+    });
+  }
+}
+
+void MainMenu::ask_to_quit() {
+  show(find("quit_dialog"), true);
+  scene().input_modes().push_modal(find("quit_dialog"), "quit_no");
+  // The safe answer has the focus: a second press of Enter keeps the game open.
+  ctx().input->keyboard_focus().focus_on(find("quit_no"));
 }
 
 void MainMenu::Update() {
   refresh_menu_mode(*this);
-  quit_on_back_key(*this, close_game);
+  quit_on_back_key(*this, close_game, [this] { ask_to_quit(); });
+  // A gamepad's Start: the menu's first button.
+  if (ctx().input->key_down("start") &&
+      scene().input_modes().mode() == engine::InputMode::Playing) {
+    if (engine::Object* first = find("levels_button")) ctx().input->press_object(*first);
+  }
   take_button_click([this](const std::string& clicked) { return act(clicked); },
                     [this] { play_click(); });
 
@@ -63,7 +98,7 @@ bool MainMenu::act(const std::string& clicked) {
     state::Achievements::checkAchievements = true;
     state::GamesService::ShowAchievementsUI();
   } else if (clicked == "videoads_button") {
-    show(find("video_dialog"), true);
+    open_video_offer(*this);
   } else if (!open_social_link(*ctx().platform, clicked)) {
     return false;
   }
@@ -130,8 +165,12 @@ void MainMenu::ShowUpdateDialog(bool mandatory) {
       ctx().platform->open_url(link);
     });
   }
-  // A required update says so where the not-now button would be.
+  // A required update says so where the not-now button would be, and the back key does
+  // not dismiss it.
   show(find(italian ? "update_required_it" : "update_required_en"), mandatory);
+  scene().input_modes().push_modal(find("update_container"), mandatory ? ""
+                                                             : italian ? "not_download_it"
+                                                                       : "not_download_en");
   if (!not_now) return;
   if (mandatory) {
     show(not_now, false);

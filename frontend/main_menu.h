@@ -33,6 +33,8 @@ class MainMenu final : public engine::Behaviour {
   engine::Routine ZentaraRequest(engine::FormFields form, int request);
   // Shows the update dialog in the device's language; `mandatory` removes the not-now button.
   void ShowUpdateDialog(bool mandatory);
+  // The back key's question before the game closes: "quit_dialog", with "quit_no" focused.
+  void ask_to_quit();
   bool IsAppInstalled(const std::string& bundleID);
 
   // The UI text table in use when the scene was created.
@@ -42,6 +44,7 @@ class MainMenu final : public engine::Behaviour {
 
  private:
   void play_click();
+  void attach_quit_question();
   // The action of a menu button; false for a name the menu does not know.
   bool act(const std::string& clicked);
   void show_coins();

@@ -53,6 +53,12 @@ void show(engine::Object* object, bool visible) {
   if (object) object->set_scale(visible ? 1.0f : 0.0f);
 }
 
+void open_video_offer(engine::Behaviour& screen) {
+  engine::Object* dialog = screen.find("video_dialog");
+  show(dialog, true);
+  screen.scene().input_modes().push_modal(dialog, "no_video");
+}
+
 void attach_video_offer(engine::Behaviour& screen, std::function<void()> click) {
   if (engine::Object* m = screen.find("no_video_message"); m && m->label())
     m->label()->text = Exchange::text(8);
@@ -85,12 +91,6 @@ bool shown(const engine::Object* o) {
   return o && o->visible();
 }
 
-void press(engine::Object* o) {
-  if (!o || !o->button) return;
-  const auto handlers = o->button->handlers;
-  for (const auto& h : handlers) h();
-}
-
 }  // namespace
 
 void refresh_menu_mode(engine::Behaviour& screen) {
@@ -102,6 +102,9 @@ void refresh_menu_mode(engine::Behaviour& screen) {
   } else if (shown(screen.find("video_dialog"))) {
     modes.offer(InputMode::Dialog, {"see_video", "no_video"});
     modes.set(InputMode::Dialog);
+  } else if (shown(screen.find("quit_dialog"))) {
+    modes.offer(InputMode::Dialog, {"quit_yes", "quit_no"});
+    modes.set(InputMode::Dialog);
   } else if (shown(screen.find("update_container"))) {
     modes.offer(InputMode::Dialog,
                 {"download_en", "not_download_en", "download_it", "not_download_it"});
@@ -111,25 +114,28 @@ void refresh_menu_mode(engine::Behaviour& screen) {
   }
 }
 
-void quit_on_back_key(engine::Behaviour& screen, bool& closing) {
+void quit_on_back_key(engine::Behaviour& screen, bool& closing, const std::function<void()>& ask) {
   // While an ad or the achievement list covers the screen, the back key is theirs.
   for (const char* overlay : {"ads_interstitial", "ads_video", "achievement_list"}) {
     if (engine::Object* o = screen.find(overlay); o && o->visible()) return;
   }
   const engine::InputMode m = screen.scene().input_modes().mode();
   if (m == engine::InputMode::Dialog && back_key_held(*screen.ctx().input)) {
-    // The back key answers the dialog as its "no" does (an update that must be taken has
-    // none, and stays).
+    // The back key answers the open dialog with the cancel it declared when it opened (an
+    // update that must be taken has none, and stays).
     screen.ctx().input->swallow("escape");
-    if (shown(screen.find("video_dialog")))
-      press(screen.find("no_video"));
-    else
-      for (const char* no : {"not_download_en", "not_download_it"})
-        if (shown(screen.find(no))) press(screen.find(no));
+    if (engine::Object* cancel = screen.scene().input_modes().back_target())
+      screen.ctx().input->press_object(*cancel);
     return;
   }
   if (m != engine::InputMode::Playing) return;
   if (back_key_held(*screen.ctx().input) && !closing) {
+    if (ask) {
+      // Held on, the key must not answer the question it has just asked.
+      screen.ctx().input->swallow("escape");
+      ask();
+      return;
+    }
     closing = true;
     screen.ctx().platform->quit();
   }

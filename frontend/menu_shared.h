@@ -32,17 +32,23 @@ bool open_social_link(engine::Platform& platform, const std::string& clicked);
 // (click, hide "video_dialog", request a rewarded video) and "no_video" (click, hide).
 void attach_video_offer(engine::Behaviour& screen, std::function<void()> click);
 
+// Shows "video_dialog" as a modal layer whose cancel is "no_video".
+void open_video_offer(engine::Behaviour& screen);
+
 // The label of a named object (its child "text"), when the object exists.
 void set_label(engine::Behaviour& screen, const char* name, const std::string& text);
 
 // The device's back key, held this frame.
 bool back_key_held(const engine::Input& input);
 
-// The back key closes the game, once: `closing` records that the quit was asked for.
-void quit_on_back_key(engine::Behaviour& screen, bool& closing);
-// The menu screens' one input mode: a dialog (the video offer, the update notice) takes the
-// input and the back key from the screen behind it; the data sync's panel after a reward
-// offers only its "Continue". Called at the start of the screen's frame.
+// The back key closes the game, once: `closing` records that the quit was asked for. With
+// `ask`, the key runs it instead (a screen that asks before closing). While a dialog is
+// open the back key presses the cancel its modal layer declared.
+void quit_on_back_key(engine::Behaviour& screen, bool& closing,
+                      const std::function<void()>& ask = {});
+// The menu screens' one input mode: a dialog (the video offer, the quit question, the update
+// notice) takes the input and the back key from the screen behind it; the data sync's panel after a
+// reward offers only its "Continue". Called at the start of the screen's frame.
 void refresh_menu_mode(engine::Behaviour& screen);
 
 // The button clicked since the last frame (Exchange::button_clicked) goes to `act`; when it

@@ -65,7 +65,7 @@ bool Settings::act(const std::string& clicked) {
   } else if (clicked == "more_app_button") {
     ctx().platform->open_url(cfg.developer_url);
   } else if (clicked == "videoads_button") {
-    show(find("video_dialog"), true);
+    open_video_offer(*this);
   } else if (!open_social_link(*ctx().platform, clicked)) {
     return false;
   }

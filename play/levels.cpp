@@ -53,6 +53,9 @@ int normal_page(int p) {
 
 void Levels::Start() {
   scene().input_modes().set_refresh([this] { refresh_mode(); });
+  // Left and right turn the page; with the focus ring shown they move it first.
+  scene().input_modes().claim_key("left");
+  scene().input_modes().claim_key("right");
   if (engine::Object* o = find("click_effect")) click_effect = o->audio ? &*o->audio : nullptr;
   set_text(find("levels_counter"), std::to_string(solved_count(Exchange::level_status)) + "/" +
                                        std::to_string(state::kLevels));

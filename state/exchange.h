@@ -18,9 +18,9 @@ namespace state {
 
 inline constexpr int kLevels = 400;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
-// end of the unlock question and the texts of later screens follow them, so that all of a
-// language is in its table.
-inline constexpr int kTextSlots = 73;
+// end of the unlock question, the texts of later screens and the question the menu's back
+// key asks before the game closes follow them, so that all of a language is in its table.
+inline constexpr int kTextSlots = 76;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
@@ -56,6 +56,10 @@ inline constexpr int kTextChangeAddress = 69;  // "Change address", the same
 inline constexpr int kTextNationShown = 70;    // a tap on the used nation help
 inline constexpr int kTextCrestAtBest = 71;    // a tap on the better-crest help at its best
 inline constexpr int kTextWatchAVideo = 72;    // label of the completion panel's video button
+inline constexpr int kTextQuitQuestion =
+    73;                              // the menu's back key: "Do you want to quit the game?"
+inline constexpr int kTextYes = 74;  // its answers: "Yes"
+inline constexpr int kTextNo = 75;   // and "No"
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;

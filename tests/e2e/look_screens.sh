@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # look_screens.sh GAME OUTDIR [LANG...]: under the current X display, plays a first start in
 # each language (default: en de) and writes a screenshot of every screen and dialog into
-# OUTDIR. Without a display it is skipped.
+# OUTDIR (and the focus ring of the keys on three of them). Without a display it is skipped.
 set -u
 game=$1 out=$2
 shift 2
@@ -22,6 +22,9 @@ for lang in "${langs[@]}"; do
   sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_update.tess" > "$dir/u.tess"
   ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/update" --app-version 99.0 \
     --script "$dir/u.tess" || { rm -rf "$dir"; exit 1; }
+  # The focus ring, with the keys only.
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_focus.tess" > "$dir/f.tess"
+  ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/focus" --script "$dir/f.tess" || { rm -rf "$dir"; exit 1; }
   rm -rf "$dir"
 done
 echo "look_screens: $(ls "$out"/*.png | wc -l) screenshots in $out"

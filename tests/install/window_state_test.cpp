@@ -232,6 +232,32 @@ TEST_F(DummyWindow, ChordsToggleFullscreenAndTheWindowedSizeIsWhatIsKept) {
   EXPECT_FALSE(ws.handle(key(SDLK_a, KMOD_NONE)));
 }
 
+// Escape first gives the desktop back; in a window it is the game's back key again. A run
+// that ended in fullscreen starts the next one in fullscreen.
+TEST_F(DummyWindow, EscapeLeavesFullscreenBeforeItIsTheBackKeyAndFullscreenIsKept) {
+  {
+    engine::WindowState ws;
+    ASSERT_TRUE(open());
+    ws.attach(window_, store_, std::nullopt);
+    EXPECT_FALSE(ws.handle(key(SDLK_ESCAPE, KMOD_NONE)));  // windowed: the game's
+    ASSERT_TRUE(ws.handle(key(SDLK_F11, KMOD_NONE)));
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
+      GTEST_SKIP() << "this video driver has no fullscreen";
+    ws.save();
+  }
+  engine::WindowState next;
+  ASSERT_TRUE(open());
+  next.attach(window_, store_, std::nullopt);
+  EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  SDL_Event held = key(SDLK_ESCAPE, KMOD_NONE);
+  held.key.repeat = 1;
+  EXPECT_TRUE(next.handle(held));  // a repeat of a press that began in fullscreen: used up
+  EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(next.handle(key(SDLK_ESCAPE, KMOD_NONE)));
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_FALSE(next.handle(key(SDLK_ESCAPE, KMOD_NONE)));
+}
+
 TEST_F(DummyWindow, TheIconComesFromTheGeneratedArtAndABadOneIsOnlyLogged) {
   engine::WindowState ws;
   ASSERT_TRUE(open());

@@ -113,6 +113,111 @@ TEST_F(Menu, VideoOfferAsksForAVideoOrCloses) {
   EXPECT_EQ(g.clicks(), 4);
 }
 
+// Without a mouse: the first key shows the ring on the first button, the keys walk the
+// menu in reading order, Enter presses what has the focus as a tap would.
+TEST_F(Menu, TheKeysWalkTheMenuAndEnterPressesWhatHasTheFocus) {
+  g.open_settled("MainMenu");
+  engine::Driver& d = *g.driver;
+  EXPECT_FALSE(d.expect_focus("levels_button"));  // no ring before a key
+  d.key("down");
+  EXPECT_TRUE(d.expect_focus("levels_button"));
+  const char* const walk[] = {"achievements_button", "settings_button",  "videoads_button",
+                              "facebook_button",     "instagram_button", "twitter_button"};
+  for (const char* next : walk) {
+    d.key("tab");
+    EXPECT_TRUE(d.expect_focus(next));
+  }
+  d.key("up");  // from the social row, straight up is the video offer
+  EXPECT_TRUE(d.expect_focus("videoads_button"));
+  d.key("enter");
+  d.frames(1);
+  ASSERT_TRUE(g.visible("video_dialog"));
+  EXPECT_EQ(g.clicks(), 1);
+  // The dialog's own buttons: the offer first.
+  EXPECT_TRUE(d.expect_focus("see_video"));
+  d.key("down");
+  EXPECT_TRUE(d.expect_focus("no_video"));
+  d.key("space");
+  d.frames(1);
+  EXPECT_FALSE(g.visible("video_dialog"));
+  EXPECT_TRUE(d.expect_focus("videoads_button"));  // back where it was
+  ASSERT_TRUE(d.tap("settings_button"));           // a tap hides the ring
+  EXPECT_FALSE(d.expect_focus("settings_button"));
+  EXPECT_TRUE(g.reaches("Settings"));
+}
+
+// The back key asks before the game closes; "No" has the focus, and the back key on the
+// question answers it. "Yes" quits once.
+TEST_F(Menu, TheBackKeyAsksBeforeQuittingWithTheFocusOnNo) {
+  g.open_settled("MainMenu");
+  engine::Driver& d = *g.driver;
+  EXPECT_FALSE(g.visible("quit_dialog"));
+  d.key("escape");
+  d.frames(1);
+  ASSERT_TRUE(g.visible("quit_dialog"));
+  EXPECT_EQ(g.label("quit_message"), "Do you want to quit the game?");
+  EXPECT_EQ(g.label("quit_yes"), "Yes");
+  EXPECT_EQ(g.label("quit_no"), "No");
+  EXPECT_EQ(g.app->platform().quit_requests(), 0);
+  EXPECT_FALSE(d.tap("settings_button"));  // the question covers the menu
+  d.key("enter");                          // shows the ring, on "No"
+  EXPECT_TRUE(d.expect_focus("quit_no"));
+  d.key("enter");
+  d.frames(1);
+  EXPECT_FALSE(g.visible("quit_dialog"));
+  EXPECT_EQ(g.app->platform().quit_requests(), 0);
+
+  d.key("escape");
+  d.frames(1);
+  ASSERT_TRUE(g.visible("quit_dialog"));
+  d.key("escape");  // the back key answers "No"
+  d.frames(1);
+  EXPECT_FALSE(g.visible("quit_dialog"));
+  EXPECT_EQ(g.app->platform().quit_requests(), 0);
+
+  d.key("escape");
+  d.frames(1);
+  EXPECT_TRUE(d.expect_focus("quit_no"));  // the ring was shown: it moves to the safe answer
+  d.key("up");
+  EXPECT_TRUE(d.expect_focus("quit_yes"));
+  d.key("enter");
+  d.frames(2);
+  EXPECT_EQ(g.app->platform().quit_requests(), 1);
+}
+
+TEST(MenuQuit, TheQuestionSpeaksEveryLanguage) {
+  for (const auto& [code, table] : {std::pair{"it", &Exchange::language_it},
+                                    {"es", &Exchange::language_es},
+                                    {"fr", &Exchange::language_fr},
+                                    {"de", &Exchange::language_de}}) {
+    SCOPED_TRACE(code);
+    Game other{/*scripted=*/true};
+    other.net->on("index.php").reply(kUpToDate);
+    Exchange::lang = code;
+    Exchange::language = table;
+    other.open_settled("MainMenu");
+    other.driver->key("escape");
+    other.driver->frames(1);
+    ASSERT_TRUE(other.visible("quit_dialog"));
+    EXPECT_EQ(other.label("quit_message"), (*table)[state::kTextQuitQuestion]);
+    EXPECT_EQ(other.label("quit_no"), (*table)[state::kTextNo]);
+    EXPECT_NE(other.label("quit_message"), Exchange::language_en[state::kTextQuitQuestion]);
+  }
+}
+
+// A gamepad's Start opens the first menu entry, but not through an open dialog.
+TEST_F(Menu, StartPressesTheFirstButton) {
+  g.open_settled("MainMenu");
+  g.tap("videoads_button");
+  g.driver->key("start");
+  g.driver->frames(2);
+  EXPECT_EQ(g.scene_name(), "MainMenu");
+  g.tap("no_video");
+  g.driver->key("start");
+  EXPECT_TRUE(g.reaches("Levels"));
+  EXPECT_EQ(Exchange::counter_levels, 1);
+}
+
 TEST_F(Menu, NoClickSoundWhileSoundIsOff) {
   Exchange::audioOn = false;
   g.open_settled("MainMenu");

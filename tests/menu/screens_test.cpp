@@ -54,19 +54,42 @@ TEST(Screens, SocialLinksOpenTheMakersPages) {
   }
 }
 
-TEST(Screens, BackKeyHeldForSeveralFramesQuitsOnce) {
+// The settings screen closes the game on the back key; the menu asks first (see
+// main_menu_test). Either way a key held down acts once.
+bool asks_before_quitting(const std::string& scene) {
+  return scene == "MainMenu";
+}
+
+// Quits from the screen as its back key does: at once, or through the menu's question.
+void quit_with_back_key(Game& g, const char* scene) {
+  g.driver->key("escape");
+  g.driver->frames(1);
+  if (asks_before_quitting(scene)) {
+    ASSERT_TRUE(g.driver->expect_visible("quit_dialog"));
+    EXPECT_EQ(g.app->platform().quit_requests(), 0);
+    ASSERT_TRUE(g.driver->tap("quit_yes"));
+  }
+}
+
+TEST(Screens, BackKeyHeldForSeveralFramesActsOnce) {
   for (const char* scene : kScreens) {
     SCOPED_TRACE(scene);
     auto g = open_screen(scene);
     g->app->input().queue_key("escape");  // pressed and not released
     for (int i = 0; i < 6; ++i) g->app->frame();
+    if (asks_before_quitting(scene)) {
+      // Asked once, and the key still held does not answer the question.
+      EXPECT_TRUE(g->driver->expect_visible("quit_dialog"));
+      EXPECT_EQ(g->app->platform().quit_requests(), 0);
+      ASSERT_TRUE(g->driver->tap("quit_yes"));
+    }
     EXPECT_EQ(g->app->platform().quit_requests(), 1);
     EXPECT_TRUE(g->app->quit_requested());
   }
 }
 
 // With the video offer open the back key answers it as "no_video" does; only the next one
-// quits.
+// quits (on the menu, through its question).
 TEST(Screens, BackKeyClosesTheVideoOfferBeforeItQuits) {
   for (const char* scene : kScreens) {
     SCOPED_TRACE(scene);
@@ -78,8 +101,7 @@ TEST(Screens, BackKeyClosesTheVideoOfferBeforeItQuits) {
     EXPECT_TRUE(g->driver->expect_hidden("video_dialog"));
     EXPECT_EQ(g->app->platform().quit_requests(), 0);
     EXPECT_FALSE(state::AdsScript::loadRewardedVideo);
-    g->driver->key("escape");
-    g->driver->frames(1);
+    quit_with_back_key(*g, scene);
     EXPECT_EQ(g->app->platform().quit_requests(), 1);
   }
 }

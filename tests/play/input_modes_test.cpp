@@ -2,6 +2,7 @@
 // mode does not offer (the top bar's video over the completion panel, during a help's save,
 // after a failed crest load), the balance on screen after a video, and one full-screen ad
 // at a time.
+#include "engine/focus.h"
 #include "level_fixture.h"
 #include "services/ads_service.h"
 
@@ -188,3 +189,53 @@ TEST_F(LevelModes, OneFullScreenAdAtATimeAndTheBackKeyClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::set<std::string> focus_names(engine::App& app) {
+  std::set<std::string> names;
+  for (engine::Object* o :
+       engine::focus_candidates(app.scene()->root(), &app.scene()->input_modes()))
+    names.insert(o->name);
+  return names;
+}
+
+}  // namespace
+
+// The keys reach what a tap could in each mode: the keyboard and the helps while playing, a
+// help's own buttons while its dialog is open, the panel's buttons after the last letter.
+TEST_F(LevelModes, TheFocusReachesOnlyWhatTheModeOffers) {
+  open_loaded(L);
+  std::set<std::string> playing = focus_names(*app);
+  for (const char* name : {"s", "z", "del", "help1", "help3", "back_levels", "sol1"})
+    EXPECT_TRUE(playing.count(name)) << name;
+  EXPECT_FALSE(playing.count("apply_help"));
+  EXPECT_FALSE(playing.count("close_level"));
+
+  // A letter pressed through the ring goes into the boxes as a tap would.
+  driver->key("tab");
+  app->input().keyboard_focus().focus_on(obj("s"));
+  driver->key("enter");
+  driver->frames(1);
+  EXPECT_EQ(text("sol1"), "S");
+
+  tap("help1");
+  ASSERT_TRUE(visible("dialog"));
+  const std::set<std::string> dialog = focus_names(*app);
+  EXPECT_FALSE(dialog.empty());
+  for (const auto& name : dialog)
+    EXPECT_TRUE(name == "apply_help" || name == "no_help" || name == "dialog_earn") << name;
+  driver->key("escape");
+  driver->frames(1);
+  EXPECT_FALSE(visible("dialog"));
+
+  type("chalke");
+  driver->frames(20);
+  ASSERT_TRUE(visible("close_level"));
+  const std::set<std::string> panel = focus_names(*app);
+  EXPECT_TRUE(panel.count("close_level"));
+  for (const auto& name : panel)
+    EXPECT_TRUE(name == "video_extra" || name == "close_level" || name == "audio" ||
+                name.starts_with("ads_"))
+        << name;
+}

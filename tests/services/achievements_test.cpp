@@ -256,7 +256,7 @@ TEST_F(AchievementsTest, TheListTellsAPlayerWhoIsNotSignedIn) {
 
 }  // namespace
 
-TEST_F(AchievementsTest, TheBackKeyClosesTheListBeforeItQuitsTheMenu) {
+TEST_F(AchievementsTest, TheBackKeyClosesTheListBeforeItAsksToQuitTheMenu) {
   open("MainMenu");
   driver->advance(1.5);
   tap("achievements_button");
@@ -266,7 +266,9 @@ TEST_F(AchievementsTest, TheBackKeyClosesTheListBeforeItQuitsTheMenu) {
   driver->frames(2);
   EXPECT_FALSE(visible("achievement_list"));
   EXPECT_FALSE(app->quit_requested()) << "the press that closed the list also quit the game";
+  EXPECT_FALSE(visible("quit_dialog"));
   driver->key("escape");
   driver->frames(1);
-  EXPECT_TRUE(app->quit_requested());
+  EXPECT_TRUE(visible("quit_dialog"));  // the menu asks before it closes
+  EXPECT_FALSE(app->quit_requested());
 }
