@@ -116,14 +116,17 @@ engine::Routine JsonHandler::saveDataToServer() {
     result = reply_ok(reply) ? 1 : -1;
   }
   request = result;
-  if (result == 1)
+  if (result == 1) {
     acknowledged(sent);
-  else
-    attempt_failed(ctx().time.time);
-  if (result == 1)
     show_success(req_);
-  else
-    show_failure(req_);
+    co_return;
+  }
+  attempt_failed(ctx().time.time);
+  const int code = req_;
+  show_failure(code);
+  // Codes 0 and 2 show nothing on failure; a change that is not kept either must not go
+  // unnoticed.
+  if (!keep()) lost_attempt(failure_shows_error(code));
 }
 
 }  // namespace persist

@@ -8,7 +8,9 @@
 // on its own, quietly (no display, no result in the mailbox), backing off from 1 to 60
 // seconds of game time between tries; from the first failed try, and when a scene closes
 // with the record still unacknowledged, the record is kept in the data directory
-// (persist/pending_record.h) for the next start.
+// (persist/pending_record.h) for the next start. A failed try whose record cannot be kept
+// either (a full disk) is the one failure the player is told of even where the action code
+// shows nothing: the scene shows the saving error once, and the tries go on.
 //
 // Lifetime: one object per scene that saves; its save routine ends with the scene (its
 // reply is then never read). At most one save runs: a newer request abandons the waiting
@@ -79,7 +81,14 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   // A quiet save of the record in Exchange, sent again after a failure.
   engine::Routine resend();
   static void attempt_failed(double now);
-  static void keep();
+  // Keeps the record in Exchange in the data directory; false when it could not be written.
+  static bool keep();
+  // A failed try that could not be kept either: tells the player, once until the record is
+  // delivered or kept. `shown` says the action code's failure display already told them.
+  void lost_attempt(bool shown);
+  // The saving error in the scene's "loading" panel with a "Continue" that closes it; false
+  // where the scene has no such panel or is showing it for something else.
+  bool saving_error_notice();
   // Counts this object's live save routines (a routine's frame holds one).
   struct Live {
     explicit Live(int& n) : n_(n) { ++n_; }
@@ -95,6 +104,8 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   void show_arrival(int code);
   void show_success(int code);
   void show_failure(int code);
+  // The failure display of `code` shows the saving error.
+  static bool failure_shows_error(int code);
   void failure_panel(int code);
   void continue_pressed(int code);
 
@@ -105,6 +116,8 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   // A change was requested that no "0" has answered yet.
   static inline bool unacknowledged_ = false;
   static inline bool saves_held_ = false;
+  // The player has been told that the record is neither on the server nor kept.
+  static inline bool told_ = false;
   // The record the server last acknowledged or sent us, and the one the kept file holds.
   static inline std::optional<ProgressRecord> on_server_;
   static inline std::optional<ProgressRecord> in_file_;

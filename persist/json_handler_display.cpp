@@ -162,6 +162,44 @@ void JsonHandler::show_failure(int code) {
   }
 }
 
+bool JsonHandler::failure_shows_error(int code) {
+  switch (code) {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool JsonHandler::saving_error_notice() {
+  engine::Object* loading = find("loading");
+  engine::Object* proceed = find("proceed_button");
+  if (!loading || !proceed || !find("loading_text")) return false;
+  // The panel is busy (a level loading, a save waiting, another failure shown).
+  if (loading->scale.x != 0 || proceed->scale.x != 0) return false;
+  loading->set_scale(1);
+  set_label(find("loading_progress"), "");
+  set_label(find("loading_text"), Exchange::text(29));
+  set_label(proceed->child("text"), Exchange::text(30));
+  proceed->set_scale(1);
+  if (!proceed->button) proceed->button.emplace();
+  proceed->button->RemoveAllListeners();
+  proceed->button->AddListener([this] {
+    if (auto* c = find("click_effect"); c && c->audio && Exchange::audioOn)
+      ctx().audio->play(*c->audio);
+    set_scale(find("loading"), 0);
+    set_scale(find("proceed_button"), 0);
+  });
+  return true;
+}
+
 void JsonHandler::failure_panel(int code) {
   set_label(find("loading_progress"), "");
   set_label(find("loading_text"), Exchange::text(29));

@@ -27,6 +27,7 @@ void JsonHandler::record_loaded(const std::optional<ProgressRecord>& server) {
   unacknowledged_ = false;
   on_server_ = server;
   in_file_.reset();
+  told_ = false;
   retry_at_ = 0;
   backoff_ = 0;
 }
@@ -71,6 +72,7 @@ void JsonHandler::acknowledged(const ProgressRecord& sent) {
   // A change made while the save was on the wire is still to be delivered.
   if (!(sent == ProgressRecord::from_exchange())) return;
   unacknowledged_ = false;
+  told_ = false;
   if (in_file_) {
     PendingRecord::remove();
     in_file_.reset();
@@ -82,13 +84,22 @@ void JsonHandler::attempt_failed(double now) {
   retry_at_ = now + backoff_;
 }
 
-void JsonHandler::keep() {
+bool JsonHandler::keep() {
   // Without an account there is nobody to deliver to.
-  if (Exchange::id <= 0 || saves_held_) return;
+  if (Exchange::id <= 0 || saves_held_) return true;
   const ProgressRecord now = ProgressRecord::from_exchange();
-  if (in_file_ && *in_file_ == now) return;
+  if (in_file_ && *in_file_ == now) return true;
   PendingRecord kept{Exchange::id, now, on_server_};
-  if (kept.write()) in_file_ = now;
+  if (!kept.write()) return false;
+  in_file_ = now;
+  told_ = false;
+  return true;
+}
+
+void JsonHandler::lost_attempt(bool shown) {
+  engine::log("progress neither saved nor kept; it stays in memory and is sent again");
+  if (told_) return;
+  told_ = shown || saving_error_notice();
 }
 
 engine::Routine JsonHandler::resend() {
@@ -113,8 +124,8 @@ engine::Routine JsonHandler::resend() {
               (post->error().empty() ? std::string("refused") : post->error()) +
               "); trying again later");
   // From the first failed try on, the record outlives the run.
-  keep();
   attempt_failed(ctx().time.time);
+  if (!keep()) lost_attempt(false);
 }
 
 }  // namespace persist

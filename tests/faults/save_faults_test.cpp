@@ -1,6 +1,7 @@
 // The level scene's saves against a data server that fails in every way a network can:
 // each failed save shows what its action code asks for, the game keeps (or, for a help,
 // refunds) its state in memory, and the next good save brings the server up to date.
+#include "persist/pending_record.h"
 #include "tests/faults/fault_game.h"
 
 namespace faults {
@@ -197,6 +198,61 @@ TEST_F(FaultGame, AStalledSaveIsOvertakenByTheNextOne) {
   EXPECT_EQ(text("loading_progress"), "0%");  // a good code-0 save leaves its "0%"
   EXPECT_FALSE(visible("proceed_button"));
   EXPECT_EQ(record()["level_text"][L].get<std::string>().substr(0, 9), "S!_!!C!_!");
+}
+
+// A full data directory: the solve's save fails and the record cannot be kept either. The
+// solve's own display shows nothing on failure, so the saving error is shown instead; the
+// game sends the record again, quietly, until it is kept and then delivered.
+TEST_F(FaultGame, ASolveNeitherSavedNorKeptIsToldAndSentAgain) {
+  namespace fs = std::filesystem;
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  // A directory where the kept file goes: every write of it fails, whoever runs the test.
+  const fs::path pending = persist::PendingRecord::path();
+  ASSERT_TRUE(fs::create_directory(pending));
+  data->arm(Fault::Http500);
+  type("schalke");
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(visible("loading"));
+  EXPECT_EQ(text("loading_text"), kSaveFailed);
+  EXPECT_EQ(text("loading_progress"), "");
+  EXPECT_TRUE(visible("proceed_button"));
+  EXPECT_EQ(text("proceed_button"), "Continue");
+  EXPECT_EQ(Exchange::level_status[L], 2);
+  tap("proceed_button");
+  EXPECT_FALSE(visible("loading"));
+  EXPECT_FALSE(visible("proceed_button"));
+  EXPECT_TRUE(until([&] { return visible("close_level"); }));
+
+  // Sent again while the disk is still full: the player has been told, so it stays quiet.
+  const int tries = data->faulted();
+  ASSERT_TRUE(until([&] {
+    driver->advance(0.5);
+    return data->faulted() > tries;
+  }));
+  driver->frames(2);
+  ASSERT_TRUE(until([&] { return game().savingAction == play::Game::kNoSave; }));
+  EXPECT_FALSE(visible("loading"));
+  EXPECT_EQ(Exchange::level_status[L], 2);
+
+  // Space again: the next failed try keeps the record for the next start.
+  fs::remove(pending);
+  ASSERT_TRUE(until([&] {
+    driver->advance(0.5);
+    return fs::is_regular_file(pending);
+  }));
+  const auto kept = persist::PendingRecord::read();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->record.level_status[L], 2);
+
+  // And once the server answers, the solve is delivered and the kept file goes.
+  data->disarm();
+  ASSERT_TRUE(until([&] {
+    driver->advance(0.5);
+    return !fs::exists(pending);
+  }));
+  EXPECT_EQ(as_int(record()["level_status"][L]), 2);
+  EXPECT_EQ(as_int(record()["coins"]), 100);
 }
 
 }  // namespace
