@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "engine/paths.h"
 #include "server/server.hpp"
 #include "state/config.h"
+#include "state/exchange.h"
 
 namespace app {
 
@@ -40,9 +42,43 @@ std::string games_secret_for_data_dir() {
   return secret;
 }
 
-EmbeddedServer::EmbeddedServer() = default;
+namespace {
+
+// Which of the player's texts says what keeps the database at `db` from opening.
+int database_fault_slot(const std::filesystem::path& db) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(db, ec)) return state::kTextDatabaseIsFolder;
+  const auto dir = db.parent_path();
+  // SQLite writes its journal beside the file: the folder must take new files too.
+  const bool writable = ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0 &&
+                        (!std::filesystem::exists(db, ec) ||
+                         ::faccessat(AT_FDCWD, db.c_str(), W_OK, AT_EACCESS) == 0);
+  if (!writable || !std::filesystem::exists(db, ec)) return state::kTextDatabaseNotWritable;
+  return state::kTextDatabaseDamaged;
+}
+
+}  // namespace
+
+EmbeddedServer::EmbeddedServer() {
+  state::LocalServer::Instance = this;
+}
 EmbeddedServer::~EmbeddedServer() {
+  if (state::LocalServer::Instance == this) state::LocalServer::Instance = nullptr;
   stop();
+}
+
+std::string EmbeddedServer::database_fault() const {
+  if (fault_slot_ == 0) return {};
+  std::string text = state::Exchange::text(fault_slot_);
+  const std::string mark = "{path}";
+  if (const auto at = text.find(mark); at != std::string::npos)
+    text.replace(at, mark.size(), fault_path_);
+  return text;
+}
+
+bool EmbeddedServer::retry() {
+  if (server_) return true;
+  return start_if_needed();
 }
 
 bool EmbeddedServer::start_if_needed() {
@@ -69,8 +105,18 @@ bool EmbeddedServer::start_if_needed() {
       engine::log("server: " + line);
   };
   server_ = std::make_unique<server::Server>(s);
+  fault_slot_ = 0;
+  fault_path_.clear();
   if (!server_->start()) {
-    engine::log("the embedded server did not start");
+    if (!server_->store_error().empty()) {
+      // The player is shown this in the error display; the log gets it once per attempt.
+      fault_slot_ = database_fault_slot(s.db);
+      fault_path_ = s.db.string();
+      engine::log("the embedded server cannot open its database " + fault_path_ + ": " +
+                  server_->store_error());
+    } else {
+      engine::log("the embedded server did not start");
+    }
     server_.reset();
     return false;
   }

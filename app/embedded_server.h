@@ -7,16 +7,20 @@
 #include <string>
 #include <utility>
 
+#include "state/local_server.h"
+
 namespace server {
 class Server;
 }
 
 namespace app {
 
-class EmbeddedServer {
+class EmbeddedServer final : public state::LocalServer {
  public:
   EmbeddedServer();
-  ~EmbeddedServer();
+  ~EmbeddedServer() override;
+  EmbeddedServer(const EmbeddedServer&) = delete;
+  EmbeddedServer& operator=(const EmbeddedServer&) = delete;
   // Starts the server and points every empty base URL of the configuration at it. Does
   // nothing when all three URLs are configured. False when it could not start.
   bool start_if_needed();
@@ -29,7 +33,14 @@ class EmbeddedServer {
   int port() const;
   void stop();
 
+  std::string database_fault() const override;
+  // Starts it again after a failed start; true when it serves.
+  bool retry() override;
+
  private:
+  // The text slot saying what is wrong with the database (0 = nothing known) and its path.
+  int fault_slot_ = 0;
+  std::string fault_path_;
   std::unique_ptr<server::Server> server_;
   std::string version_;
   bool mandatory_ = false;

@@ -17,6 +17,7 @@
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/google_login.h"
+#include "state/local_server.h"
 #include "state/mailboxes.h"
 
 namespace persist {
@@ -77,6 +78,11 @@ bool adopt_credentials(const json& reply, const char* missing) {
   return true;
 }
 
+// What is wrong with the in-process server's database, "" when nothing is known.
+std::string local_database_fault() {
+  return state::LocalServer::Instance ? state::LocalServer::Instance->database_fault() : "";
+}
+
 std::string index_url(const std::string& base) {
   return base + "/tessaro/index.php";
 }
@@ -125,6 +131,10 @@ void Account::Update() {
 
 void Account::LoadDataFromServer() {
   engine::log("LoadDataFromServer");
+  if (!local_database_fault().empty()) {
+    ShowError(0);
+    return;
+  }
   if (Exchange::id <= 0 || Exchange::token.empty()) {
     RegisterUser();
     return;
@@ -358,7 +368,9 @@ void Account::sign_in_again() {
 
 void Account::ShowError(int code) {
   engine::log("Error! code: " + std::to_string(code));
-  set_text("text_message", Exchange::text(26));
+  // A database that cannot be opened is no passing fault: the player is told what and where.
+  const std::string fault = local_database_fault();
+  set_text("text_message", fault.empty() ? Exchange::text(26) : fault);
   // The player can try again (the server may be back) instead of restarting the game.
   if (engine::Object* retry = find("retry_button")) {
     if (engine::Object* t = retry->child("Text"); t && t->text) t->text->text = Exchange::text(31);
@@ -372,6 +384,11 @@ void Account::TryAgain() {
   show("retry_button", false);
   engine::log("trying again");
   UpdateProgress(0, 0, 5);
+  // The in-process server opens its database again first; it may have been mended meanwhile.
+  if (!local_database_fault().empty() && !state::LocalServer::Instance->retry()) {
+    ShowError(0);
+    return;
+  }
   if (Exchange::email.empty())
     OpenEmailBox();
   else

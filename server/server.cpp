@@ -157,6 +157,7 @@ struct Server::Impl {
   std::function<void(const std::string&)> log;
   std::function<std::int64_t()> now;
   std::unique_ptr<Storage> store;
+  std::string store_error;  // why the last start could not open the store
   std::unique_ptr<Mailer> mailer;
   std::unique_ptr<Requests> requests;
   std::unique_ptr<CrestStore> crests;
@@ -464,9 +465,11 @@ bool Server::start() {
     s.log("a PostgreSQL database needs an outbox directory or SMTP for the code e-mails");
     return false;
   }
+  s.store_error.clear();
   try {
     s.store = open_storage(s.settings, s.log);
   } catch (const std::exception& e) {
+    s.store_error = e.what();
     s.log(e.what());
     return false;
   }
@@ -549,6 +552,10 @@ bool Server::start() {
   s.log(std::string("listening on ") + (tls ? "https://" : "http://") + s.settings.host + ":" +
         std::to_string(s.port));
   return true;
+}
+
+const std::string& Server::store_error() const {
+  return impl_->store_error;
 }
 
 int Server::port() const {

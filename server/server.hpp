@@ -21,6 +21,8 @@ class Server {
 
   // Opens the database, binds host:port and starts serving. False (with a log line) on failure.
   bool start();
+  // Why the last start() could not open the database ("" when it did, or failed later).
+  const std::string& store_error() const;
   // The bound port once started, else -1.
   int port() const;
   void stop();

@@ -20,7 +20,7 @@ inline constexpr int kLevels = 400;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
 // end of the unlock question, the texts of later screens and the question the menu's back
 // key asks before the game closes follow them, so that all of a language is in its table.
-inline constexpr int kTextSlots = 76;
+inline constexpr int kTextSlots = 79;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
@@ -60,6 +60,10 @@ inline constexpr int kTextQuitQuestion =
     73;                              // the menu's back key: "Do you want to quit the game?"
 inline constexpr int kTextYes = 74;  // its answers: "Yes"
 inline constexpr int kTextNo = 75;   // and "No"
+// The embedded server's database cannot be opened; "{path}" stands for the file's path.
+inline constexpr int kTextDatabaseIsFolder = 76;     // a folder stands where the file should
+inline constexpr int kTextDatabaseDamaged = 77;      // the file is damaged or no database
+inline constexpr int kTextDatabaseNotWritable = 78;  // the file or its folder is read-only
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;
