@@ -127,15 +127,18 @@ class ServerLoad : public ::testing::Test {
     for (auto& t : threads) t.join();
   }
 
+  // A save that was in flight when the server died and is found stored is the account's
+  // record from then on: a later round that sends that account nothing must find it again.
   void expect_all_stored(int port, bool allow_in_flight) {
     Client c(port);
-    for (const Account& a : accounts) {
+    for (Account& a : accounts) {
       const json r =
           c.request("user-data", "load", "id=>" + std::to_string(a.id) + D + "token=>" + a.token);
       const bool acked = a.acked >= 0 && Save::varied(a.acked).matches(r);
       const bool newer =
           allow_in_flight && a.in_flight >= 0 && Save::varied(a.in_flight).matches(r);
       EXPECT_TRUE(acked || newer) << "account " << a.id << " lost save " << a.acked;
+      if (newer && !acked) a.acked = a.in_flight;
     }
   }
 
