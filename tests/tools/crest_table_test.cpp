@@ -173,13 +173,19 @@ TEST(ChargeLibrary, TakesPathSilhouettesOnly) {
   EXPECT_TRUE(set.has("square"));
   EXPECT_FALSE(set.has("label"));
   EXPECT_FALSE(set.has("photo"));
-  EXPECT_TRUE(set.has("ball"));  // the own charges are always there
 
   std::ofstream(dir.path / "bad.json") << "{\"icons\": [";
   const tools::ChargeLibrary bad((dir.path / "bad.json").string());
   EXPECT_FALSE(bad.ok());
   const tools::ChargeLibrary none((dir.path / "absent.json").string());
   EXPECT_FALSE(none.ok());
+
+  // Our own figures go through the same check, and are there whatever the set file holds.
+  for (const std::string& name : tools::own_charge_names()) {
+    EXPECT_TRUE(set.has(name)) << name;
+    EXPECT_TRUE(bad.has(name)) << name;
+    EXPECT_TRUE(none.has(name)) << name;
+  }
 
   EXPECT_GT(library().icon_count(), 4000u);  // the real set
 }

@@ -40,9 +40,18 @@ constexpr Own kOwn[] = {
 };
 
 // Silhouettes of our own where the icon set has none that fits, in its 512-unit box and its
-// form (paths filled with the current colour): a heraldic lion rampant, facing the viewer's
-// left as a lion on a shield does, a devil holding a trident, a double-headed eagle, a round
-// domed tower and a lattice tower on four splayed legs.
+// form (paths filled with the current colour; narrow gaps and evenodd holes show as the edge
+// colour, so they carry the inner lines): a heraldic lion rampant, facing the viewer's left as
+// a lion on a shield does, a devil holding a trident, a double-headed eagle, a round domed
+// tower and a lattice tower on four splayed legs; and the figures famous crests are known by:
+//   liver-bird    a cormorant-like bird, wing raised, a sprig in its beak, facing left
+//   lion-staff    the lion rampant looking back over its shoulder, holding a staff
+//   she-wolf      a wolf standing, facing left, the twins kneeling under her
+//   warrior-head  a man's head in profile, facing left, under a crested Greek helmet
+//   fox-face      a fox's head seen from the front, ears up, the muzzle narrowing down
+//   chief-head    a head in profile, facing left, under a feathered war bonnet
+//   sea-horse     the heraldic sea-horse: a horse's forepart on a curled fish tail, facing left
+//   bull-rampant  a bull standing on its hind legs, facing left, its tail raised
 struct OwnSilhouette {
   const char* name;
   const char* body;
@@ -117,6 +126,144 @@ constexpr OwnSilhouette kOwnSilhouettes[] = {
      "256 470 L262 466 C272 444 274 420 270 400 Z\"/><path fill=\"currentColor\" d=\"M326 330 C362 "
      "320 380 292 370 258 C360 226 364 194 390 176 L386 154 L406 168 L414 144 L424 170 L446 164 "
      "L430 186 C406 200 398 224 406 254 C420 302 396 346 332 358 Z\"/>"},
+    {"liver-bird",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M196 74 C224 70 246 88 248 114 C250 "
+     "126 246 138 240 148 L244 150 C232 152 214 148 204 140 C192 134 180 128 168 126 L104 122 "
+     "L166 104 C170 86 180 76 196 74 Z M200 98 A8 8 0 1 0 200.1 98 Z\"/><path "
+     "fill=\"currentColor\" d=\"M222 74 L238 44 L246 58 L262 40 L258 78 L240 88 Z\"/><path "
+     "fill=\"currentColor\" d=\"M112 118 L120 118 L116 214 L108 214 Z\"/><path "
+     "fill=\"currentColor\" d=\"M114 146 C92 132 76 140 70 156 C88 162 104 158 114 150 "
+     "Z\"/><path fill=\"currentColor\" d=\"M116 170 C138 158 154 166 158 182 C140 188 124 184 "
+     "116 174 Z\"/><path fill=\"currentColor\" d=\"M112 196 C92 186 78 194 74 210 C92 214 106 "
+     "210 112 200 Z\"/><path fill=\"currentColor\" d=\"M206 146 C222 156 240 160 252 156 C256 "
+     "190 262 212 282 230 C330 262 352 316 344 360 C338 392 314 412 282 416 L246 418 C200 414 "
+     "176 380 178 334 C180 290 200 262 206 226 C210 196 200 170 206 146 Z\"/><path "
+     "fill=\"currentColor\" d=\"M270 214 C276 170 288 120 316 72 L330 96 L350 46 L362 78 L390 34 "
+     "L396 72 L428 36 L428 84 L462 58 L452 104 L480 96 L462 136 C436 190 396 236 350 262 C326 "
+     "250 298 232 270 214 Z\"/><path fill=\"currentColor\" d=\"M300 404 L380 470 L350 474 L372 "
+     "500 L330 486 L318 498 L276 418 Z\"/><path fill=\"currentColor\" d=\"M226 412 L238 412 L236 "
+     "474 L262 486 L234 484 L214 490 L230 474 Z\"/><path fill=\"currentColor\" d=\"M258 414 L270 "
+     "414 L272 474 L298 486 L270 484 L250 490 L264 474 Z\"/>"},
+    {"lion-staff",
+     "<path fill=\"currentColor\" d=\"M96 30 C96 14 120 14 120 30 C120 40 114 46 114 50 L122 496 "
+     "L104 496 L100 50 C98 46 96 40 96 30 Z\"/><path fill=\"currentColor\" d=\"M 246 28 L 224 54 "
+     "L 200 32 L 192 64 L 160 54 L 166 88 L 134 92 L 152 118 L 124 136 L 154 150 L 138 178 L 172 "
+     "180 L 168 212 L 198 198 L 210 228 L 230 204 L 252 226 L 260 196 L 288 206 L 284 176 L 312 "
+     "166 L 296 142 L 318 120 L 290 112 L 296 82 L 266 86 Z\"/><path fill=\"currentColor\" d=\"M "
+     "246 68 C 272 68 294 82 304 104 L 338 110 C 350 112 352 126 340 130 L 320 136 L 330 150 C "
+     "334 160 324 168 314 162 L 292 152 C 274 168 246 170 226 158 Z\"/><path "
+     "fill=\"currentColor\" d=\"M226 146 C270 156 292 196 290 240 C288 266 300 290 318 310 C348 "
+     "344 346 392 310 410 C278 424 240 408 228 376 C216 344 222 312 212 286 C198 250 170 222 176 "
+     "184 C180 160 200 146 226 146 Z\"/><path fill=\"currentColor\" d=\"M214 186 C184 176 152 "
+     "156 132 130 L112 104 L96 112 L100 94 L84 90 L98 78 L116 80 L132 90 C154 114 184 134 222 "
+     "146 Z\"/><path fill=\"currentColor\" d=\"M222 238 C190 240 156 236 128 228 L104 226 L96 "
+     "240 L88 224 L72 222 L86 208 L104 208 L130 210 C160 216 190 214 220 210 Z\"/><path "
+     "fill=\"currentColor\" d=\"M248 366 C224 374 188 378 158 374 L132 372 L126 386 L118 370 "
+     "L102 368 L116 354 L132 354 L160 354 C190 356 216 350 240 336 Z\"/><path "
+     "fill=\"currentColor\" d=\"M306 404 C308 432 302 454 288 474 L308 480 L284 488 L258 486 "
+     "L240 490 C236 480 244 472 256 470 L262 466 C272 444 274 420 270 400 Z\"/><path "
+     "fill=\"currentColor\" d=\"M326 330 C362 320 380 292 370 258 C360 226 364 194 390 176 L386 "
+     "154 L406 168 L414 144 L424 170 L446 164 L430 186 C406 200 398 224 406 254 C420 302 396 346 "
+     "332 358 Z\"/>"},
+    {"she-wolf",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M150 92 L162 46 L184 82 L198 50 L212 "
+     "96 C232 110 240 132 236 152 L232 172 C212 184 196 196 180 208 L160 214 C140 214 116 208 "
+     "100 204 L58 196 C44 192 42 172 56 166 L110 146 C120 124 130 104 150 92 Z M172 122 L192 118 "
+     "L186 132 Z\"/><path fill=\"currentColor\" d=\"M214 112 C262 132 312 140 370 142 C420 144 "
+     "452 168 456 210 C460 250 446 280 430 300 L420 300 C400 296 380 292 356 294 L300 304 C270 "
+     "306 238 300 206 286 C186 276 178 254 180 228 C182 206 194 190 208 180 Z\"/><path "
+     "fill=\"currentColor\" d=\"M440 172 C476 190 486 232 480 280 C476 320 468 350 454 372 L440 "
+     "366 C452 330 460 296 456 254 C454 226 446 206 430 192 Z\"/><path fill=\"currentColor\" "
+     "d=\"M184 250 L212 262 L208 456 L230 470 L180 472 L186 456 Z\"/><path fill=\"currentColor\" "
+     "d=\"M220 278 L244 284 L238 440 L258 454 L214 456 L218 440 Z\"/><path fill=\"currentColor\" "
+     "d=\"M388 284 C418 286 442 292 438 320 L422 352 L428 458 L450 472 L400 472 L404 456 L398 "
+     "350 Z\"/><path fill=\"currentColor\" d=\"M368 292 L392 294 L384 436 L404 450 L360 452 L364 "
+     "436 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M282 336 A16 16 0 1 1 282.1 "
+     "336 Z M270 356 C290 344 302 360 302 380 L306 452 L262 454 C254 434 252 404 258 376 C260 "
+     "358 264 348 270 344 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M338 340 "
+     "A16 16 0 1 1 338.1 340 Z M326 360 C346 348 356 362 356 382 L358 452 L316 454 C308 434 308 "
+     "406 314 380 C316 362 320 352 326 348 Z\"/>"},
+    {"warrior-head",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M162 230 C152 236 146 242 140 252 "
+     "L112 282 C108 288 112 294 120 294 L138 296 C134 304 136 312 142 314 C136 320 138 330 146 "
+     "334 C144 348 150 362 166 366 C186 370 206 370 218 380 L222 470 L352 470 C336 430 330 390 "
+     "338 350 C344 320 356 290 352 256 L346 244 Z M196 262 C204 254 220 254 226 262 C218 268 204 "
+     "268 196 262 Z\"/><path fill=\"currentColor\" d=\"M146 204 C150 150 196 110 256 108 C320 "
+     "106 372 144 384 200 C392 240 390 290 380 330 L356 350 C364 300 366 260 352 232 L164 216 "
+     "Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M150 150 C140 100 180 40 260 30 "
+     "C350 20 430 70 452 150 C466 200 462 260 440 310 L410 302 C428 256 430 210 418 170 C400 104 "
+     "340 70 270 76 C214 80 176 110 170 156 Z M200 80 L214 98 M0 0 Z\"/><path "
+     "fill=\"currentColor\" d=\"M214 70 L226 104 L240 100 L230 64 Z M262 56 L266 94 L280 94 L278 "
+     "56 Z M316 58 L306 96 L320 100 L332 64 Z M366 80 L344 110 L356 118 L380 92 Z M410 118 L378 "
+     "140 L386 152 L420 134 Z\"/>"},
+    {"fox-face",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M256 150 C300 150 340 136 366 116 "
+     "L430 28 C446 90 440 150 420 196 C450 222 474 250 486 290 C454 296 430 300 404 316 C370 350 "
+     "320 420 256 480 C192 420 142 350 108 316 C82 300 58 296 26 290 C38 250 62 222 92 196 C72 "
+     "150 66 90 82 28 L146 116 C172 136 212 150 256 150 Z M392 92 L400 170 L360 142 Z M120 92 "
+     "L152 142 L112 170 Z M186 252 C204 238 228 244 236 266 C216 272 198 268 186 252 Z M326 252 "
+     "C308 238 284 244 276 266 C296 272 314 268 326 252 Z M226 418 C240 408 272 408 286 418 C278 "
+     "436 266 444 256 446 C246 444 234 436 226 418 Z\"/>"},
+    {"chief-head",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M160 236 C152 242 146 248 140 256 "
+     "L112 282 C108 288 112 294 120 294 L138 296 C134 304 136 312 142 314 C136 320 138 330 146 "
+     "334 C144 348 150 362 166 366 C186 370 206 370 218 380 L222 470 L352 470 C336 430 330 390 "
+     "338 350 C344 320 356 290 352 256 L346 244 Z M196 268 C204 260 220 260 226 268 C218 274 204 "
+     "274 196 268 Z\"/><path fill=\"currentColor\" d=\"M154 206 L362 226 L360 252 L150 230 "
+     "Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M139 212 C97 174 61 112 60 50 "
+     "C113 82 149 144 161 200 Z M73 101 C69 86 65 68 64 56 C73 63 87 76 97 87 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M162 211 C131 165 113 97 128 38 C171 81 "
+     "189 149 186 205 Z M128 89 C128 75 128 56 130 45 C138 54 147 70 155 82 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M186 210 C168 159 168 90 198 38 C228 90 "
+     "228 159 210 210 Z M184 87 C188 73 193 56 198 45 C203 56 208 73 212 87 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M210 209 C206 156 223 91 265 50 C281 107 "
+     "264 172 234 216 Z M240 92 C247 80 256 65 264 57 C266 68 266 85 267 99 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M235 209 C245 157 277 100 328 73 C329 130 "
+     "297 187 257 221 Z M293 106 C303 96 315 84 325 78 C324 89 320 106 317 120 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M261 208 C283 162 328 117 383 104 C370 159 "
+     "325 204 279 226 Z M342 126 C353 119 368 112 379 108 C375 119 368 134 361 145 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M288 208 C320 170 374 139 429 141 C404 191 "
+     "350 222 300 230 Z M384 151 C397 148 413 145 424 144 C418 153 407 165 398 175 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M315 209 C354 181 413 165 465 182 C429 223 "
+     "370 239 321 233 Z M420 180 C433 180 449 181 459 184 C451 191 438 200 427 207 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M342 211 C386 194 446 194 490 224 C446 254 "
+     "386 254 342 236 Z M449 210 C460 214 475 219 484 224 C475 229 460 234 449 238 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M381 230 C425 275 462 346 464 413 C409 374 "
+     "372 303 359 242 Z M450 357 C454 373 459 393 460 406 C450 397 436 382 425 370 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M384 237 C416 303 436 395 421 471 C377 408 "
+     "357 315 360 243 Z M421 403 C421 423 421 447 419 462 C411 449 401 427 394 409 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M378 245 C392 308 386 390 352 449 C326 386 "
+     "332 304 354 243 Z M370 393 C364 409 358 429 352 441 C348 429 345 408 342 391 Z\"/>"},
+    {"sea-horse",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M196 36 L212 78 C250 98 270 140 290 "
+     "190 C306 230 312 270 300 310 L220 320 C200 290 190 260 186 230 C170 214 150 200 130 196 "
+     "L92 196 C76 194 70 176 80 166 L150 110 C160 84 176 60 196 36 Z M156 132 L176 128 L170 142 "
+     "Z\"/><path fill=\"currentColor\" d=\"M216 66 L262 78 L252 100 L294 110 L282 136 L322 150 "
+     "L304 174 L340 194 L314 212 L344 240 L310 250 L300 200 Z\"/><path fill=\"currentColor\" "
+     "d=\"M200 246 L140 256 L110 286 L124 298 L150 278 L210 274 Z\"/><path fill=\"currentColor\" "
+     "d=\"M212 290 L150 316 L132 354 L148 362 L166 334 L226 318 Z\"/><path fill=\"currentColor\" "
+     "d=\"M222 312 C196 360 206 414 248 444 C290 470 344 462 362 428 C374 402 362 378 336 376 "
+     "C350 394 346 420 324 428 C292 440 262 420 256 390 C250 360 266 334 302 306 Z\"/><path "
+     "fill=\"currentColor\" d=\"M330 384 L352 330 L372 372 L412 356 L386 398 L362 396 Z\"/>"},
+    {"bull-rampant",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M130 86 C160 76 196 82 210 104 C220 "
+     "124 214 150 200 168 L176 192 C160 206 136 212 110 208 C88 204 82 188 88 172 C98 152 102 "
+     "124 110 104 C116 94 122 90 130 86 Z M134 118 L156 112 L150 128 Z M92 178 A7 7 0 1 0 92.1 "
+     "178 Z\"/><path fill=\"currentColor\" d=\"M124 100 C88 104 60 90 50 34 C72 62 98 72 130 76 "
+     "Z\"/><path fill=\"currentColor\" d=\"M180 80 C214 68 244 64 264 20 C268 70 240 98 200 100 "
+     "Z\"/><path fill=\"currentColor\" d=\"M190 90 C250 100 312 150 328 214 C342 264 338 300 346 "
+     "340 C356 384 334 414 302 418 C268 422 246 402 236 370 C224 332 214 300 188 272 C162 244 "
+     "150 206 160 170 Z\"/><path fill=\"currentColor\" d=\"M148 196 C170 172 236 184 246 236 "
+     "C252 278 226 304 192 296 C160 288 138 240 148 196 Z\"/><path fill=\"currentColor\" "
+     "d=\"M190 206 C166 222 140 232 112 236 L100 222 L80 250 L112 266 C150 264 182 254 206 242 "
+     "Z\"/><path fill=\"currentColor\" d=\"M206 268 C186 290 160 306 134 312 L120 300 L104 328 "
+     "L136 340 C172 334 200 318 224 300 Z\"/><path fill=\"currentColor\" d=\"M264 374 C242 408 "
+     "228 440 222 466 L196 470 L194 494 L252 492 C254 458 270 426 298 400 Z\"/><path "
+     "fill=\"currentColor\" d=\"M318 396 C330 426 336 452 332 472 L314 476 L312 494 L368 492 "
+     "C366 458 358 424 346 392 Z\"/><path fill=\"currentColor\" d=\"M334 296 C374 286 394 256 "
+     "396 218 C398 188 408 168 424 158 L444 148 L440 174 L458 180 L430 192 C418 204 416 224 416 "
+     "246 C414 290 384 322 340 338 Z\"/>"},
+
 };
 
 const Own* own(const std::string& name) {
@@ -273,6 +420,9 @@ const std::vector<std::string>& own_charge_names() {
 }
 
 ChargeLibrary::ChargeLibrary(const std::string& icons_json) {
+  // Our own silhouettes pass the same check as the set's and are there even without the set.
+  for (const OwnSilhouette& o : kOwnSilhouettes)
+    if (paths_only(o.body)) bodies_[o.name] = o.body;
   std::ifstream in(icons_json, std::ios::binary);
   if (!in) {
     error_ = "cannot read " + icons_json;
@@ -284,10 +434,13 @@ ChargeLibrary::ChargeLibrary(const std::string& icons_json) {
     return;
   }
   if (doc.contains("width") && doc["width"].is_number()) icon_size_ = doc["width"].get<double>();
+  size_t from_set = 0;
   for (const auto& [name, icon] : doc["icons"].items())
     if (icon.is_object() && icon.contains("body") && icon["body"].is_string() &&
-        paths_only(icon["body"].get<std::string>()))
+        paths_only(icon["body"].get<std::string>())) {
       bodies_[name] = icon["body"].get<std::string>();
+      ++from_set;
+    }
   if (doc.contains("aliases") && doc["aliases"].is_object())
     for (const auto& [name, alias] : doc["aliases"].items())
       if (alias.is_object() && alias.contains("parent") && alias["parent"].is_string()) {
@@ -295,8 +448,10 @@ ChargeLibrary::ChargeLibrary(const std::string& icons_json) {
         if (it != bodies_.end() && !alias.contains("hFlip") && !alias.contains("rotate"))
           bodies_[name] = it->second;
       }
-  if (bodies_.empty()) error_ = icons_json + " holds no icons";
-  for (const OwnSilhouette& o : kOwnSilhouettes) bodies_[o.name] = o.body;
+  if (from_set == 0) error_ = icons_json + " holds no icons";
+  // Where the set has a figure of the same name, ours is the one the table means.
+  for (const OwnSilhouette& o : kOwnSilhouettes)
+    if (paths_only(o.body)) bodies_[o.name] = o.body;
 }
 
 ChargeLibrary::~ChargeLibrary() = default;
