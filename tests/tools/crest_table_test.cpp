@@ -3,6 +3,7 @@
 // wrong row stops the content build with its line and the word that is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/tools/art_test_support.h"
@@ -188,6 +189,45 @@ TEST(ChargeLibrary, TakesPathSilhouettesOnly) {
   }
 
   EXPECT_GT(library().icon_count(), 4000u);  // the real set
+}
+
+// Every own charge draws: a silhouette whose path data librsvg cannot read draws nothing, and
+// one whose ink box is measured wrongly lands off its place or spills over its neighbours.
+// Drawn into a box in the middle of a larger canvas, each fills its box across one side
+// (its proportions kept) and leaves nothing beyond its edge line outside it.
+TEST(ChargeLibrary, EveryOwnChargeFillsItsBoxAndStaysInIt) {
+  constexpr int kCanvas = 128, kBox = 64, kAt = 32;
+  for (const std::string& name : tools::own_charge_names()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(library().has(name));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvas, kCanvas);
+    cairo_t* cr = cairo_create(s);
+    tools::ChargeInk ink;
+    ink.body = tools::rgb8(255, 255, 255);
+    ink.edge = tools::rgb8(0, 0, 0);
+    ink.edge_width = 0.03;
+    library().draw(cr, name, kAt, kAt, kBox, kBox, ink, false);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int x0 = kCanvas, y0 = kCanvas, x1 = -1, y1 = -1, inked = 0;
+    for (int y = 0; y < kCanvas; ++y)
+      for (int x = 0; x < kCanvas; ++x)
+        if (px[y * stride + x * 4 + 3] > 128) {  // ARGB32: alpha is the high byte
+          ++inked;
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    cairo_surface_destroy(s);
+    ASSERT_GT(inked, kBox * kBox / 10);
+    const int edge = 4;  // the edge line straddles the body's outline
+    EXPECT_GE(x0, kAt - edge);
+    EXPECT_GE(y0, kAt - edge);
+    EXPECT_LE(x1, kAt + kBox + edge);
+    EXPECT_LE(y1, kAt + kBox + edge);
+    EXPECT_TRUE(x1 - x0 >= kBox - 2 || y1 - y0 >= kBox - 2)
+        << "ink " << x1 - x0 << " x " << y1 - y0 << " in a box of " << kBox;
+  }
 }
 
 }  // namespace
