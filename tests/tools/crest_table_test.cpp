@@ -96,6 +96,14 @@ TEST(CrestTable, AWrongRowNamesItsLineAndTheWrongWord) {
       {"Juventus\toval\tplain\twhite\t-\t-\t2:gold@chief\t-", juve, "2:gold@chief", "chief"},
       {"Juventus\toval\tplain\twhite\t-\t-\t-\tfringe:gold", juve, "fringe", "ring"},
       {"Juventus\toval\tplain\twhite\tchevron:white,black\t-\t-\t-", juve, "chevron", "chief"},
+      // A V with its point down is a field of its own; a chief is too low to carry it.
+      {"Juventus\theater\tchevron-inverted\twhite,black\t-\t-\t-\t-", juve, "chevron-inverted",
+       "no such field"},
+      {"Juventus\toval\tplain\twhite\tchevron-reversed:white,black\t-\t-\t-", juve,
+       "chevron-reversed", "chief"},
+      {"Juventus\theater\tchevron-reversed\twhite\t-\t-\t-\t-", juve, "white", "too few colours"},
+      {"Juventus\theater\tchevron-reversed\twhite,black\tblack\tlion@centre:black\t-\t-", juve, "",
+       ""},
       {"Juventus\toval\tplain\twhite\t-\t-\t-", juve, "7 fields", "8 fields"},
       {"Juve\toval\tplain\twhite\t-\t-\t-\t-", juve, "Juve", "Juventus"},
       // Black is every club's edge colour, never a body colour of a club without it.

@@ -35,9 +35,9 @@ struct Own {
   double aspect;
 };
 constexpr Own kOwn[] = {
-    {"ball", 1.0},          {"star", 1.0},          {"disc", 1.0}, {"annulet", 1.0},
-    {"crescent", 1.0},      {"inescutcheon", 0.84}, {"band", 4.0}, {"cross", 1.0},
-    {"saltire-cross", 1.0}, {"double-cross", 0.72},
+    {"ball", 1.0},    {"star", 1.0},          {"six-pointed-star", 1.0}, {"disc", 1.0},
+    {"annulet", 1.0}, {"crescent", 1.0},      {"inescutcheon", 0.84},    {"band", 4.0},
+    {"cross", 1.0},   {"saltire-cross", 1.0}, {"double-cross", 0.72},
 };
 
 // Silhouettes of our own where the icon set has none that fits, in its 512-unit box and its
@@ -64,6 +64,17 @@ constexpr Own kOwn[] = {
 //   phoenix         a phoenix rising, wings raised like flames, its tail in three flames
 //   woodpecker      a woodpecker clinging to a trunk on the viewer's right, facing it
 //   snow-leopard    a walking big cat, spotted with rosettes, its long thick tail curled up
+//   bear-walking    the heraldic bear walking on all fours, its claws spread
+//   bear-tree       a bear standing up on the viewer's left, forepaws on the trunk of a fruit
+//                   tree whose fruits are holes in its crown (a strawberry tree)
+//   winged-lion     the lion of Saint Mark: a maned lion walking, a wing raised behind, a
+//                   forepaw on an open book
+//   shachihoko      the castle fish: a tiger-headed fish on its head, its spined back arched
+//                   and its forked tail up over the head
+//   four-leaf-clover  four round heart-shaped leaves and a stem (the set's clover is a cross
+//                   of spikes, its shamrock has three)
+//   triple-castle   three crenellated towers, the middle one higher, over a gated wall, free
+//                   of the disc the set's castle sits in
 struct OwnSilhouette {
   const char* name;
   const char* body;
@@ -484,6 +495,125 @@ constexpr OwnSilhouette kOwnSilhouettes[] = {
      "258 C82 260 92 260 100 258 C108 256 117 253 124 248 C131 243 138 237 140 230 C142 223 "
      "140 213 136 206 Z M50 196 C50 196 58 190 62 190 C66 190 74 194 74 194 C74 194 66 200 62 "
      "200 C58 200 50 196 50 196 Z\"/>"},
+    {"bear-walking",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M180 176 C160 162 126 162 106 176 "
+     "C92 186 80 196 62 202 L38 212 C24 218 26 238 40 242 L70 250 C92 262 122 268 152 262 "
+     "C176 256 194 238 198 216 Z M110 200 A8 8 0 1 0 110.1 200 Z\"/><path "
+     "fill=\"currentColor\" d=\"M134 170 A22 22 0 1 1 178 170 A22 22 0 1 1 134 170 Z\"/><path "
+     "fill=\"currentColor\" d=\"M150 226 C154 170 196 130 250 124 C296 120 336 148 378 156 "
+     "C430 164 466 200 470 252 C474 300 446 340 404 352 L206 356 C166 342 148 290 150 226 "
+     "Z\"/><path fill=\"currentColor\" d=\"M462 212 C480 202 496 210 494 226 C486 234 474 234 "
+     "466 230 Z\"/><path fill=\"currentColor\" d=\"M164 300 C164 360 128 382 128 432 L114 442 "
+     "L98 456 L114 454 L104 468 L122 462 L118 476 L134 466 L176 466 C180 446 172 422 172 402 "
+     "C172 362 226 356 226 316 Z\"/><path fill=\"currentColor\" d=\"M236 330 C236 390 228 388 "
+     "228 438 L214 448 L198 462 L214 460 L204 474 L222 468 L218 482 L234 472 L276 472 C280 "
+     "452 272 428 272 408 C272 368 284 370 284 330 Z\"/><path fill=\"currentColor\" d=\"M356 "
+     "330 C356 390 344 388 344 438 L330 448 L314 462 L330 460 L320 474 L338 468 L334 482 L350 "
+     "472 L392 472 C396 452 388 428 388 408 C388 368 404 370 404 330 Z\"/><path "
+     "fill=\"currentColor\" d=\"M400 300 C400 360 420 382 420 432 L406 442 L390 456 L406 454 "
+     "L396 468 L414 462 L410 476 L426 466 L468 466 C472 446 464 422 464 402 C464 362 462 330 "
+     "462 290 Z\"/>"},
+    {"bear-tree",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M386 26 A38 38 0 0 1 444 42 A36 "
+     "36 0 0 1 484 84 A35 35 0 0 1 493 140 A35 35 0 0 1 468 191 A37 37 0 0 1 416 222 A38 38 0 "
+     "0 1 356 222 A37 37 0 0 1 304 191 A35 35 0 0 1 279 140 A35 35 0 0 1 288 84 A36 36 0 0 1 "
+     "328 42 A38 38 0 0 1 386 26 Z M333 70 A13 13 0 1 0 359 70 A13 13 0 1 0 333 70 Z M401 60 "
+     "A13 13 0 1 0 427 60 A13 13 0 1 0 401 60 Z M439 110 A13 13 0 1 0 465 110 A13 13 0 1 0 "
+     "439 110 Z M307 128 A13 13 0 1 0 333 128 A13 13 0 1 0 307 128 Z M373 120 A13 13 0 1 0 "
+     "399 120 A13 13 0 1 0 373 120 Z M421 176 A13 13 0 1 0 447 176 A13 13 0 1 0 421 176 Z "
+     "M343 184 A13 13 0 1 0 369 184 A13 13 0 1 0 343 184 Z M457 160 A13 13 0 1 0 483 160 A13 "
+     "13 0 1 0 457 160 Z M383 196 A13 13 0 1 0 409 196 A13 13 0 1 0 383 196 Z M317 96 A13 13 "
+     "0 1 0 343 96 A13 13 0 1 0 317 96 Z\"/><path fill=\"currentColor\" d=\"M366 214 H402 "
+     "V456 C408 472 424 482 446 492 H320 C344 482 360 472 366 456 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M124 130 C124 100 154 84 186 92 C206 98 "
+     "220 108 232 118 L252 128 C264 134 262 150 250 154 L228 160 C212 174 190 180 168 176 "
+     "C142 172 124 156 124 130 Z M198 118 A8 8 0 1 0 198.1 118 Z\"/><path "
+     "fill=\"currentColor\" d=\"M126 100 A20 20 0 1 0 166 100 A20 20 0 1 0 126 100 Z\"/><path "
+     "fill=\"currentColor\" d=\"M140 156 C106 186 94 246 98 306 C102 354 112 398 130 430 L236 "
+     "430 C256 390 260 340 254 294 C248 236 226 186 196 166 Z\"/><path fill=\"currentColor\" "
+     "d=\"M200 206 C246 214 310 226 354 230 L368 222 L374 234 L366 242 L374 252 L358 256 C310 "
+     "256 246 250 200 244 Z\"/><path fill=\"currentColor\" d=\"M214 280 C258 292 310 302 354 "
+     "306 L368 300 L374 312 L366 320 L372 330 L356 332 C308 328 252 320 210 312 Z\"/><path "
+     "fill=\"currentColor\" d=\"M130 400 L120 466 L100 476 L96 492 L178 492 L178 470 L184 410 "
+     "Z\"/><path fill=\"currentColor\" d=\"M198 400 L206 466 L198 492 L280 492 L272 478 L248 "
+     "468 L244 400 Z\"/>"},
+    {"winged-lion",
+     "<path fill=\"currentColor\" d=\"M214 230 C214 150 262 86 330 52 C370 32 420 24 470 22 "
+     "L448 54 L478 62 L440 90 L472 104 L426 126 L454 144 L404 160 L428 182 L372 192 L386 214 "
+     "L326 218 L330 240 Z\"/><path fill=\"currentColor\" d=\"M200 220 C250 224 320 232 380 "
+     "234 C432 236 456 270 448 306 L438 330 C410 334 380 330 350 322 C310 312 260 314 228 326 "
+     "L196 330 C176 310 172 262 200 220 Z\"/><path fill=\"currentColor\" "
+     "fill-rule=\"evenodd\" d=\"M 150 67 L 143 92 L 103 84 L 109 110 L 70 122 L 87 142 L 58 "
+     "170 L 83 180 L 70 218 L 96 215 L 103 256 L 125 241 L 149 273 L 162 250 L 199 267 L 199 "
+     "241 L 240 239 L 228 215 L 263 195 L 241 180 L 263 145 L 237 142 L 240 101 L 215 110 L "
+     "199 73 L 181 92 Z M 82 160 A 58 58 0 1 1 198 160 A 58 58 0 1 1 82 160 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M 132 110 C 106 108 84 120 72 136 L 38 "
+     "148 C 26 152 26 168 36 172 L 58 178 L 42 190 C 38 200 46 208 58 204 L 82 198 C 96 212 "
+     "122 216 140 206 C 164 194 176 170 172 148 C 168 126 154 112 132 110 Z M 98 136 C 90 132 "
+     "82 136 80 142 C 88 144 94 142 98 136 Z\"/><path fill=\"currentColor\" d=\"M440 264 C476 "
+     "256 488 226 478 196 L470 172 L486 176 L494 158 L500 180 L512 184 L496 198 C506 240 486 "
+     "276 446 290 Z\"/><path fill=\"currentColor\" d=\"M214 292 C184 306 154 312 124 310 L112 "
+     "302 L98 306 L104 294 L92 288 L110 284 L126 288 C154 288 182 278 208 258 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M40 326 L90 316 L140 332 L140 400 L90 "
+     "386 L40 396 Z M86 322 L94 322 L94 384 L86 384 Z\"/><path fill=\"currentColor\" d=\"M212 "
+     "310 C212 360 220 396 220 450 L204 460 L190 472 L206 472 L198 484 L216 478 L222 486 L264 "
+     "484 C266 456 260 426 260 406 C260 366 264 360 264 310 Z\"/><path fill=\"currentColor\" "
+     "d=\"M350 310 C350 360 348 396 348 450 L332 460 L318 472 L334 472 L326 484 L344 478 L350 "
+     "486 L392 484 C394 456 388 426 388 406 C388 366 400 360 400 310 Z\"/><path "
+     "fill=\"currentColor\" d=\"M400 310 C400 360 420 388 420 442 L404 452 L390 464 L406 464 "
+     "L398 476 L416 470 L422 478 L464 476 C466 448 460 418 460 398 C460 358 448 360 448 310 "
+     "Z\"/>"},
+    {"shachihoko",
+     "<path fill=\"currentColor\" d=\"M277 455 L241 521 L317 439 Z M346 423 L346 491 L378 390 "
+     "Z M394 361 L424 426 L405 321 Z M407 291 L458 339 L403 251 Z M395 222 L458 256 L379 187 "
+     "Z M364 164 L431 169 L337 139 Z M317 125 L377 114 L293 112 Z \"/><path "
+     "fill=\"currentColor\" d=\"M141 471 L144 471 L149 471 L156 472 L164 472 L174 473 L184 "
+     "474 L195 475 L207 476 L220 476 L232 476 L246 474 L259 472 L270 470 L280 467 L291 463 "
+     "L301 459 L311 455 L322 450 L332 445 L342 439 L352 432 L361 425 L371 416 L379 407 L387 "
+     "397 L393 386 L398 376 L403 365 L407 355 L410 344 L412 333 L414 323 L415 312 L416 302 "
+     "L416 291 L416 281 L415 271 L414 260 L412 250 L409 240 L406 230 L403 220 L399 211 L395 "
+     "202 L390 193 L386 184 L381 176 L375 168 L369 160 L363 153 L356 146 L348 140 L341 135 "
+     "L334 130 L327 125 L320 121 L313 117 L307 114 L301 111 L295 108 L289 105 L283 103 L277 "
+     "101 L271 99 L266 98 L260 98 L256 97 L251 97 L248 97 L245 98 L242 98 L240 99 L232 121 "
+     "L234 123 L237 125 L240 127 L243 129 L246 131 L250 133 L253 135 L256 137 L259 140 L263 "
+     "142 L266 145 L269 148 L273 152 L277 156 L282 161 L287 165 L292 170 L297 175 L301 180 "
+     "L305 185 L309 190 L312 195 L315 199 L317 204 L319 209 L321 215 L323 221 L324 228 L326 "
+     "235 L327 242 L328 249 L329 256 L329 262 L329 268 L329 274 L328 279 L327 284 L325 290 "
+     "L324 296 L322 302 L319 307 L317 313 L314 318 L311 322 L308 326 L306 330 L303 332 L301 "
+     "333 L299 334 L296 336 L292 337 L287 339 L282 341 L277 342 L271 344 L265 345 L258 346 "
+     "L252 347 L246 348 L241 348 L238 347 L233 347 L227 346 L220 344 L213 343 L205 341 L196 "
+     "339 L188 337 L181 334 L173 332 L166 330 L159 329 Z\"/><path fill=\"currentColor\" "
+     "d=\"M250 120 C236 90 214 56 170 28 C196 70 200 100 214 126 C170 110 130 104 90 110 C130 "
+     "128 170 140 222 140 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M196 330 "
+     "C160 318 120 322 92 340 L46 352 C34 356 34 370 44 374 L70 380 L60 392 L80 392 L84 404 "
+     "L40 414 C30 418 32 432 44 436 L100 452 C130 470 176 472 204 456 Z M124 352 A10 10 0 1 0 "
+     "124.1 352 Z\"/><path fill=\"currentColor\" d=\"M170 452 C196 476 230 490 272 494 L252 "
+     "476 L280 472 L244 454 L262 444 L212 438 Z\"/>"},
+    {"four-leaf-clover",
+     "<path fill=\"currentColor\" d=\"M265 323 A50 50 0 1 0 365 323 A50 50 0 1 0 265 323 Z "
+     "M313 275 A50 50 0 1 0 413 275 A50 50 0 1 0 313 275 Z M266 226 L277 354 L394 237 "
+     "Z\"/><path fill=\"currentColor\" d=\"M99 275 A50 50 0 1 0 199 275 A50 50 0 1 0 99 275 Z "
+     "M147 323 A50 50 0 1 0 247 323 A50 50 0 1 0 147 323 Z M246 226 L118 237 L235 354 "
+     "Z\"/><path fill=\"currentColor\" d=\"M147 109 A50 50 0 1 0 247 109 A50 50 0 1 0 147 109 "
+     "Z M99 157 A50 50 0 1 0 199 157 A50 50 0 1 0 99 157 Z M246 206 L235 78 L118 195 "
+     "Z\"/><path fill=\"currentColor\" d=\"M313 157 A50 50 0 1 0 413 157 A50 50 0 1 0 313 157 "
+     "Z M265 109 A50 50 0 1 0 365 109 A50 50 0 1 0 265 109 Z M266 206 L394 195 L277 78 "
+     "Z\"/><path fill=\"currentColor\" d=\"M234 216 A22 22 0 1 0 278 216 A22 22 0 1 0 234 216 "
+     "Z\"/><path fill=\"currentColor\" d=\"M245 226 C244 320 252 410 290 488 C296 500 318 494 "
+     "312 480 C276 404 268 320 267 226 Z\"/>"},
+    {"triple-castle",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M196 70 L196 40 L213 40 L213 70 "
+     "L230 70 L230 40 L247 40 L247 70 L265 70 L265 40 L282 40 L282 70 L299 70 L299 40 L316 40 "
+     "L316 70 L316 300 H196 Z M244 120 C244 100 268 100 268 120 V170 H244 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M96 156 L96 130 L114 130 L114 156 L132 "
+     "156 L132 130 L150 130 L150 156 L168 156 L168 130 L186 130 L186 156 L186 300 H96 Z M131 "
+     "196 C131 180 151 180 151 196 V236 H131 Z\"/><path fill=\"currentColor\" "
+     "fill-rule=\"evenodd\" d=\"M326 156 L326 130 L344 130 L344 156 L362 156 L362 130 L380 "
+     "130 L380 156 L398 156 L398 130 L416 130 L416 156 L416 300 H326 Z M361 196 C361 180 381 "
+     "180 381 196 V236 H361 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M76 "
+     "290 H436 V462 H76 Z M216 462 V390 C216 340 296 340 296 390 V462 Z\"/><path "
+     "fill=\"currentColor\" d=\"M56 462 H456 V492 H56 Z\"/>"},
+
 };
 
 const Own* own(const std::string& name) {
@@ -503,10 +633,12 @@ void regular(cairo_t* cr, double cx, double cy, double r, int n, double a0) {
   cairo_close_path(cr);
 }
 
-void star_path(cairo_t* cr) {
-  for (int i = 0; i < 10; ++i) {
-    const double a = -kPi / 2 + kPi * i / 5, r = i % 2 ? 0.42 : 1.0;
-    const double x = r * std::cos(a), y = 0.1 + r * std::sin(a);
+// A star of `points` points, its inner corners at `inner` of the radius, lowered by `dy` so
+// that a five-pointed one sits centred by its ink.
+void star_path(cairo_t* cr, int points = 5, double inner = 0.42, double dy = 0.1) {
+  for (int i = 0; i < 2 * points; ++i) {
+    const double a = -kPi / 2 + kPi * i / points, r = i % 2 ? inner : 1.0;
+    const double x = r * std::cos(a), y = dy + r * std::sin(a);
     i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
   }
   cairo_close_path(cr);
@@ -519,6 +651,10 @@ void own_path(cairo_t* cr, const std::string& name, double aspect) {
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
   } else if (name == "star") {
     star_path(cr);
+  } else if (name == "six-pointed-star") {
+    // Slimmer points than two crossed triangles, as on a city flag, so it never reads as a
+    // hexagon when blurred.
+    star_path(cr, 6, 0.5, 0);
   } else if (name == "annulet") {
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_new_sub_path(cr);
