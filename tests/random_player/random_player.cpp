@@ -199,18 +199,7 @@ void Player::Impl::start_app() {
 }
 
 void Player::Impl::teardown() {
-  driver.reset();
-  app.reset();
-  data.reset();
-  images.reset();
-  server.reset();
-  auto& cfg = state::Config::current();
-  cfg.data_url.clear();
-  cfg.account_url.clear();
-  cfg.image_url.clear();
-  state::reset_exchange();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  test_support::end_game(dir, driver, app, data, images, server);
 }
 
 void Player::Impl::frame() {
