@@ -4,6 +4,7 @@
 // with_postgres.sh. The size is TESSARO_CLUSTER_CLIENTS x TESSARO_CLUSTER_SAVES (default
 // 20 x 100; 100 x 1000 is the full run).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -149,7 +150,7 @@ TEST_F(ServerCluster, KillingOneProcessMidLoadLosesNoAnsweredSave) {
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (answered < clients * saves / 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(1ms);
-    servers[1]->kill9();
+    servers[1]->kill(SIGKILL);
     answered_at_kill = answered.load();
   });
   save_concurrently(0, saves, &answered, &failed);

@@ -45,13 +45,11 @@ void stop_child(pid_t& pid, int sig) {
   pid = -1;
 }
 
-ServerProcess::ServerProcess(const std::filesystem::path& dir, const std::string& db) {
+ServerProcess::ServerProcess(const std::vector<std::string>& args) {
   int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  pid_ = spawn({TESSARO_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", db, "--crest-dir",
-                (dir / "crests").string(), "--outbox", (dir / "outbox").string(),
-                "--games-secret-file", (dir / "secret").string(), "--trusted-proxy", "127.0.0.1"},
-               out[1]);
+  // The read end closes on exec: the child keeps only its stdout.
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  pid_ = spawn(args, out[1]);
   close(out[1]);
   FILE* f = fdopen(out[0], "r");
   char line[256] = {};
@@ -62,12 +60,14 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir, const std::string
   if (f) fclose(f);
 }
 
+ServerProcess::ServerProcess(const std::filesystem::path& dir, const std::string& db)
+    : ServerProcess({TESSARO_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", db, "--crest-dir",
+                     (dir / "crests").string(), "--outbox", (dir / "outbox").string(),
+                     "--games-secret-file", (dir / "secret").string(), "--trusted-proxy",
+                     "127.0.0.1"}) {}
+
 ServerProcess::~ServerProcess() {
   stop_child(pid_, SIGTERM);
-}
-
-void ServerProcess::kill9() {
-  stop_child(pid_, SIGKILL);
 }
 
 Nginx::Nginx(const std::filesystem::path& dir, const std::vector<int>& ports)

@@ -16,17 +16,23 @@ pid_t spawn(const std::vector<std::string>& args, int out_fd);
 // Sends sig and waits for the child; pid is -1 after.
 void stop_child(pid_t& pid, int sig);
 
-// tessaro-server on its shipped defaults and the database `db`, listening on a free port of
-// 127.0.0.1 (read from its first line), with the crests, outbox and games secret in `dir`.
+// A tessaro-server child that says on its first line where it listens (args[0] is the
+// program; "--listen 127.0.0.1:0" among args gives it a free port).
 class ServerProcess {
  public:
+  explicit ServerProcess(const std::vector<std::string>& args);
+  // The built tessaro-server on its shipped defaults and the database `db`, on a free port of
+  // 127.0.0.1, with the crests, outbox and games secret in `dir`, behind a proxy on 127.0.0.1.
   ServerProcess(const std::filesystem::path& dir, const std::string& db);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
   // -1 when it did not say where it listens.
   int port() const { return port_; }
-  void kill9();
+  // -1 once it has been stopped.
+  pid_t pid() const { return pid_; }
+  // Sends sig and waits for the process to end.
+  void kill(int sig) { stop_child(pid_, sig); }
 
  private:
   pid_t pid_ = -1;
