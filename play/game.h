@@ -37,6 +37,8 @@ class Game : public engine::Behaviour {
 
   static constexpr int kReward = 50;
   static constexpr int kNationPrice = 350;
+  static constexpr std::array<int, 2> kCrestPrices = {50, 100};  // the first, the second download
+  static constexpr int kLetterPrice = 50;  // the n-th letter of a level costs n times this
 
   int progress = 0;
   int p0 = 0;

@@ -59,10 +59,10 @@ void Game::ShowDialog(int nhelp) {
     price = kNationPrice;
     set_text("dialog_message", Exchange::text(7));
   } else if (nhelp == 2) {
-    price = helps[1] == 3 ? 50 : helps[1] == 2 ? 100 : 0;
+    price = helps[1] == 3 ? kCrestPrices[0] : helps[1] == 2 ? kCrestPrices[1] : 0;
     set_text("dialog_message", Exchange::text(9));
   } else {
-    price = helps[2] * 50 + 50;
+    price = (helps[2] + 1) * kLetterPrice;
     set_text("dialog_message", Exchange::text(10));
   }
   engine::Object* apply = find("apply_help");
