@@ -63,6 +63,13 @@ struct World {
   Modal dialog(const char* name, std::vector<std::string> cancel = {}) {
     return {.name = name, .root = get(name), .cancel = std::move(cancel)};
   }
+  // "d1" (cancel "d1_no") and "d2" over it (no cancel), both open.
+  void two_dialogs() {
+    stack.push(dialog("d1", {"d1_no"}));
+    stack.push(dialog("d2"));
+    open("d1");
+    open("d2");
+  }
   Modal ad() {
     return {.name = "ad", .root = get("ad"), .cancel = {"ad_close"}, .full_screen = true};
   }
@@ -121,22 +128,14 @@ TEST(ModalStackTest, TopOffersAndBackKeyFollowTheStack) {
        "",
        true},
       {"the last pushed is on top; without a cancel it ignores the back key",
-       [](World& w) {
-         w.stack.push(w.dialog("d1", {"d1_no"}));
-         w.stack.push(w.dialog("d2"));
-         w.open("d1");
-         w.open("d2");
-       },
+       [](World& w) { w.two_dialogs(); },
        "d2",
        {"d2_ok", "banner"},
        "",
        false},
       {"popping the top gives everything back to the one below",
        [](World& w) {
-         w.stack.push(w.dialog("d1", {"d1_no"}));
-         w.stack.push(w.dialog("d2"));
-         w.open("d1");
-         w.open("d2");
+         w.two_dialogs();
          w.stack.pop("d2");
        },
        "d1",
@@ -145,10 +144,7 @@ TEST(ModalStackTest, TopOffersAndBackKeyFollowTheStack) {
        false},
       {"a top that hides itself closes",
        [](World& w) {
-         w.stack.push(w.dialog("d1", {"d1_no"}));
-         w.stack.push(w.dialog("d2"));
-         w.open("d1");
-         w.open("d2");
+         w.two_dialogs();
          w.get("d2")->set_scale(0);
        },
        "d1",
