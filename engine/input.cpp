@@ -197,8 +197,9 @@ void Input::apply_back_key(Object& root, const ModalStack& modes) {
   if (cancel && (!modes.offers(*cancel) || hit_test(root, cancel->world_rect().centre()) != cancel))
     cancel = nullptr;
   if (cancel && last_clicked_) {
-    // Like a click, one a frame: the cancel meets what this frame's click changed.
-    down_.erase("escape");
+    // Like a click, one a frame: the cancel meets what this frame's click changed, and
+    // the screen does not see the key meanwhile.
+    swallow("escape");
     keys_queued_.push_back("escape");
     return;
   }

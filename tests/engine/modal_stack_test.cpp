@@ -252,3 +252,24 @@ TEST(ModalStackTest, TheFocusStaysInsideTheTopAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The back key in the frame of a click waits for the next frame, as a second click would:
+// the cancel meets what the click changed, and the screen never sees the key.
+TEST(ModalStackTest, TheBackKeyAfterAClickInOneFrameActsInTheNext) {
+  World w;
+  w.stack.push(w.dialog("d1", {"d1_no"}));
+  w.open("d1");
+  engine::Input input;
+  input.queue_click(w.get("d1_yes")->world_rect().centre());
+  input.queue_key("escape");
+  input.apply(*w.root, &w.stack);
+  EXPECT_EQ(w.pressed, (std::vector<std::string>{"d1_yes"}));
+  EXPECT_FALSE(input.key_down("escape"));
+  EXPECT_FALSE(input.key_held("escape"));
+  input.apply(*w.root, &w.stack);
+  EXPECT_EQ(w.pressed, (std::vector<std::string>{"d1_yes", "d1_no"}));
+}
+
+}  // namespace
