@@ -178,7 +178,7 @@ void Game::Update() {
 void Game::handle_back_button() {
   if (Exchange::button_clicked != "back_levels") return;
   const LevelMode m = mode();
-  if (m != LevelMode::Playing && m != LevelMode::Loading) {
+  if ((m != LevelMode::Playing && m != LevelMode::Loading) || scene().modals().covered()) {
     Exchange::button_clicked = "";  // not offered now (it reached the mailbox before the mode)
     return;
   }
