@@ -83,7 +83,7 @@ void Game::ShowDialog(int nhelp) {
     if (Exchange::coins >= price)
       apply->button->AddListener([this, state] { confirm_help(state); });
   }
-  show("dialog");
+  open_dialog(help_dialog_);
 }
 
 void Game::confirm_help(const std::shared_ptr<DialogState>& state) {
@@ -162,7 +162,7 @@ void Game::better_crest_failed() {
 void Game::attach_video_handlers() {
   on_click("video", [this] {
     click();
-    show("video_dialog");
+    open_dialog(video_dialog_);
     set_color("total_coins", kWhite);
   });
   on_click("see_video", [this] {

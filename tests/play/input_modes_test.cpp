@@ -194,8 +194,7 @@ namespace {
 
 std::set<std::string> focus_names(engine::App& app) {
   std::set<std::string> names;
-  for (engine::Object* o :
-       engine::focus_candidates(app.scene()->root(), &app.scene()->input_modes()))
+  for (engine::Object* o : engine::focus_candidates(app.scene()->root(), &app.scene()->modals()))
     names.insert(o->name);
   return names;
 }

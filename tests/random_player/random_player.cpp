@@ -235,8 +235,8 @@ bool Player::Impl::fail(const std::string& what) {
   Failure f;
   f.what = what + " (scene " + scene() + ")";
   if (app && app->scene()) {
-    f.what += "\nmode " + std::string(engine::mode_name(app->scene()->input_modes().mode())) +
-              ", JsonHandler reqid " + std::to_string(state::JsonHandler::reqid) + " request " +
+    f.what += "\nmodal " + app->scene()->modals().describe() + ", JsonHandler reqid " +
+              std::to_string(state::JsonHandler::reqid) + " request " +
               std::to_string(state::JsonHandler::request) + " saving " +
               std::to_string(state::JsonHandler::saving) + ", in flight " +
               std::to_string(app->http().transport().in_flight());
@@ -477,7 +477,7 @@ bool Player::Impl::tap_if_shown(const std::string& name) {
   engine::Object* o = driver->object(name);
   if (!o || !o->visible() || o->world_rect().empty()) return false;
   if (engine::hit_test(app->scene()->root(), o->world_rect().centre()) != o) return false;
-  if (!app->scene()->input_modes().offers(*o)) return false;  // it would not act now
+  if (!app->scene()->modals().offers(*o)) return false;  // it would not act now
   run_line("tap " + name);
   return true;
 }
@@ -488,7 +488,7 @@ bool Player::Impl::home_step() {
   engine::Scene* s = app->scene();
   auto up = [&](const char* name) { return shown(s ? s->find(name) : nullptr); };
   if (sc == "MainMenu" && !up("video_dialog") && !up("loading") &&
-      s->input_modes().mode() == engine::InputMode::Playing)
+      s->modals().describe() == "screen")
     return true;
   if (up("ads_video")) {
     run_line("frames 70");  // let it pay
