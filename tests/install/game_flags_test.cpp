@@ -6,19 +6,15 @@
 #include <vector>
 
 #include "app/options.h"
+#include "tests/support/game_flags.h"
 
 namespace {
 
-std::optional<app::Options> parse(std::vector<std::string> args, std::string* error) {
-  args.insert(args.begin(), "tessaro");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return app::parse_options(static_cast<int>(argv.size()), argv.data(), error);
-}
+using test_support::parse_flags;
 
 TEST(GameFlags, ValuesArriveAndTheLastOfARepeatedFlagCounts) {
   std::string error;
-  const auto o = parse(
+  const auto o = parse_flags(
       {"--headless", "--scene", "Levels", "--level", "12", "--fixed-step", "0.5", "--autoplay", "3",
        "--data-url", "http://127.0.0.1:1", "--update-mandatory", "--scene", "Level", "--level=-1"},
       &error);
@@ -31,13 +27,13 @@ TEST(GameFlags, ValuesArriveAndTheLastOfARepeatedFlagCounts) {
   EXPECT_EQ(o->data_url, "http://127.0.0.1:1");
   EXPECT_TRUE(o->update_mandatory);
   EXPECT_FALSE(o->dump_tree);
-  const auto d = parse({}, &error);
+  const auto d = parse_flags({}, &error);
   ASSERT_TRUE(d) << error;
   EXPECT_FALSE(d->level);
   EXPECT_DOUBLE_EQ(d->fixed_step, 1.0 / 60);
   EXPECT_FALSE(d->help);
-  EXPECT_TRUE(parse({"-h"}, &error)->help);
-  EXPECT_TRUE(parse({"--help"}, &error)->help);
+  EXPECT_TRUE(parse_flags({"-h"}, &error)->help);
+  EXPECT_TRUE(parse_flags({"--help"}, &error)->help);
 }
 
 TEST(GameFlags, FaultsKeepTheirMessages) {
@@ -61,7 +57,7 @@ TEST(GameFlags, FaultsKeepTheirMessages) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(parse(c.args, &error)) << c.error;
+    EXPECT_FALSE(parse_flags(c.args, &error)) << c.error;
     EXPECT_EQ(error, c.error);
   }
 }
