@@ -78,78 +78,80 @@ po::options_description table(const ServerOptions& d, const std::string& default
   server::Settings& s = o->settings;
   auto n = [](int v) { return std::to_string(v); };
   po::options_description t;
-  t.add_options()  //
-      ("listen", checked<Listen>(listen, "HOST:PORT", parse_listen),
-       "address to serve on (PORT 0: any free port)")(
-          "db", path(&s.db, "FILE"),
-          "SQLite database, created when missing; or postgresql://...\n"
-          "for a PostgreSQL database (libpq URI; the password goes in\n"
-          "PGPASSWORD or a PGPASSFILE, never in the URI)")(
-          "db-connections", positive(&s.db_connections),
-          ("PostgreSQL connections of this process (default " + n(d.settings.db_connections) + ")")
-              .c_str())(
-          "db-synchronous-commit",
-          checked<std::string>(
-              &s.db_synchronous_commit, "V",
-              [](const std::string& v, std::string* out) {
-                *out = v;
-                for (const char* ok : {"on", "off", "local", "remote_write", "remote_apply"})
-                  if (v == ok) return "";
-                return "%canonical_option% wants on, off, local, remote_write or "
-                       "remote_apply";
-              }),
-          ("PostgreSQL synchronous_commit: " + d.settings.db_synchronous_commit +
-           " (default), off, local,\nremote_write or remote_apply")
-              .c_str())("crest-dir", path(&s.crest_dir, "DIR"),
-                        "crest images, DIR/<folder 0-3>/<file 0-399>.png")(
-          "outbox", path(&s.outbox, "DIR"),
-          "where code e-mails go without SMTP (default: beside --db)")(
-          "smtp-url", text(&s.smtp_url, "URL"), "send code e-mails through this SMTP server")(
-          "smtp-from", text(&s.smtp_from, "ADDR"),
-          "sender address of code e-mails (needed with --smtp-url)")(
-          "app-version", text(&s.app_version, "X.Y.Z"),
-          "version the version check answers (default: this build's)")(
-          "mandatory", po::bool_switch(&s.mandatory),
-          "the version check marks updates as mandatory")(
-          "tls-cert", path(&s.tls_cert, "FILE"), "serve HTTPS with this certificate (PEM) ...")(
-          "tls-key", path(&s.tls_key, "FILE"), "... and this private key (PEM)")(
-          "games-secret-file", checked<std::string>(&s.games_secret, "FILE", read_secret),
-          "secret shared with the games service; without it,\n"
-          "registration needs a validation code")(
-          "threads", positive(&s.threads),
-          ("worker threads for registration, validation, version and\ncrest requests (default " +
-           n(d.settings.threads) + ")")
-              .c_str())(
-          "io-threads", positive(&s.io_threads),
-          ("event-loop threads serving the connections (default: one\nper core, at most " +
-           n(kMostIoThreads) + ")")
-              .c_str())(
-          "max-connections", positive(&s.max_connections),
-          ("open connections at most; more get 503 (default " + n(d.settings.max_connections) + ")")
-              .c_str())("header-timeout", positive(&s.header_timeout, "S"),
-                        ("seconds for a request's header to arrive (default " +
-                         n(d.settings.header_timeout) + ")")
-                            .c_str())(
-          "idle-timeout", positive(&s.idle_timeout, "S"),
-          ("seconds a kept-alive connection may idle (default " + n(d.settings.idle_timeout) + ")")
-              .c_str())("min-body-rate", positive(&s.min_body_rate, "B"),
-                        ("bytes per second a request body must keep up (default " +
-                         n(d.settings.min_body_rate) + ")")
-                            .c_str())("trusted-proxy", text(&s.trusted_proxy, "ADDR"),
-                                      "requests from this address (a reverse proxy) are counted\n"
-                                      "against the client its X-Real-IP header names")(
-          "codes-per-hour", positive(&s.address_limits.codes_per_hour),
-          ("validation e-mails per address and hour, from all clients\ntogether (default " +
-           n(d.settings.address_limits.codes_per_hour) + "; one client gets " +
-           n(d.settings.address_client_limits.codes_per_hour) + " of them)")
-              .c_str())("log-file", text(&o->log_file, "FILE"),
-                        "the log in FILE, rotated at 1 MiB (FILE.1 to FILE.3 kept),\n"
-                        "instead of stderr; either way a line repeated in a row\n"
-                        "is written once, then as \"... repeated N times\"")(
-          "config", text(config, "FILE"),
-          ("settings file of key = value lines, keys being the flags'\nnames (default: " +
-           default_config + " when it exists);\nflags given here override it")
-              .c_str())("help,h", po::bool_switch(&o->help), "this text");
+  auto add = t.add_options();
+  add("listen", checked<Listen>(listen, "HOST:PORT", parse_listen),
+      "address to serve on (PORT 0: any free port)");
+  add("db", path(&s.db, "FILE"),
+      "SQLite database, created when missing; or postgresql://...\n"
+      "for a PostgreSQL database (libpq URI; the password goes in\n"
+      "PGPASSWORD or a PGPASSFILE, never in the URI)");
+  add("db-connections", positive(&s.db_connections),
+      ("PostgreSQL connections of this process (default " + n(d.settings.db_connections) + ")")
+          .c_str());
+  add("db-synchronous-commit",
+      checked<std::string>(
+          &s.db_synchronous_commit, "V",
+          [](const std::string& v, std::string* out) {
+            *out = v;
+            for (const char* ok : {"on", "off", "local", "remote_write", "remote_apply"})
+              if (v == ok) return "";
+            return "%canonical_option% wants on, off, local, remote_write or "
+                   "remote_apply";
+          }),
+      ("PostgreSQL synchronous_commit: " + d.settings.db_synchronous_commit +
+       " (default), off, local,\nremote_write or remote_apply")
+          .c_str());
+  add("crest-dir", path(&s.crest_dir, "DIR"), "crest images, DIR/<folder 0-3>/<file 0-399>.png");
+  add("outbox", path(&s.outbox, "DIR"),
+      "where code e-mails go without SMTP (default: beside --db)");
+  add("smtp-url", text(&s.smtp_url, "URL"), "send code e-mails through this SMTP server");
+  add("smtp-from", text(&s.smtp_from, "ADDR"),
+      "sender address of code e-mails (needed with --smtp-url)");
+  add("app-version", text(&s.app_version, "X.Y.Z"),
+      "version the version check answers (default: this build's)");
+  add("mandatory", po::bool_switch(&s.mandatory), "the version check marks updates as mandatory");
+  add("tls-cert", path(&s.tls_cert, "FILE"), "serve HTTPS with this certificate (PEM) ...");
+  add("tls-key", path(&s.tls_key, "FILE"), "... and this private key (PEM)");
+  add("games-secret-file", checked<std::string>(&s.games_secret, "FILE", read_secret),
+      "secret shared with the games service; without it,\n"
+      "registration needs a validation code");
+  add("threads", positive(&s.threads),
+      ("worker threads for registration, validation, version and\ncrest requests (default " +
+       n(d.settings.threads) + ")")
+          .c_str());
+  add("io-threads", positive(&s.io_threads),
+      ("event-loop threads serving the connections (default: one\nper core, at most " +
+       n(kMostIoThreads) + ")")
+          .c_str());
+  add("max-connections", positive(&s.max_connections),
+      ("open connections at most; more get 503 (default " + n(d.settings.max_connections) + ")")
+          .c_str());
+  add("header-timeout", positive(&s.header_timeout, "S"),
+      ("seconds for a request's header to arrive (default " + n(d.settings.header_timeout) + ")")
+          .c_str());
+  add("idle-timeout", positive(&s.idle_timeout, "S"),
+      ("seconds a kept-alive connection may idle (default " + n(d.settings.idle_timeout) + ")")
+          .c_str());
+  add("min-body-rate", positive(&s.min_body_rate, "B"),
+      ("bytes per second a request body must keep up (default " + n(d.settings.min_body_rate) + ")")
+          .c_str());
+  add("trusted-proxy", text(&s.trusted_proxy, "ADDR"),
+      "requests from this address (a reverse proxy) are counted\n"
+      "against the client its X-Real-IP header names");
+  add("codes-per-hour", positive(&s.address_limits.codes_per_hour),
+      ("validation e-mails per address and hour, from all clients\ntogether (default " +
+       n(d.settings.address_limits.codes_per_hour) + "; one client gets " +
+       n(d.settings.address_client_limits.codes_per_hour) + " of them)")
+          .c_str());
+  add("log-file", text(&o->log_file, "FILE"),
+      "the log in FILE, rotated at 1 MiB (FILE.1 to FILE.3 kept),\n"
+      "instead of stderr; either way a line repeated in a row\n"
+      "is written once, then as \"... repeated N times\"");
+  add("config", text(config, "FILE"),
+      ("settings file of key = value lines, keys being the flags'\nnames (default: " +
+       default_config + " when it exists);\nflags given here override it")
+          .c_str());
+  add("help,h", po::bool_switch(&o->help), "this text");
   return t;
 }
 

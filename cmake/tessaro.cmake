@@ -1,3 +1,16 @@
+# What every test process gets: where the sources, the build, the content and the generated
+# art are, and SDL's dummy drivers (window tests under Xvfb set their own).
+function(tessaro_test_environment out)
+  set(${out}
+    "TESSARO_CONTENT_DIR=${TESSARO_CONTENT_DIR}"
+    "TESSARO_GENERATED_DIR=${TESSARO_GENERATED_DIR}"
+    "TESSARO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "TESSARO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    "SDL_VIDEODRIVER=dummy"
+    "SDL_AUDIODRIVER=dummy"
+    PARENT_SCOPE)
+endfunction()
+
 # tessaro_test(NAME SOURCES a.cpp b.cpp LIBS lib...): a GoogleTest executable under CTest.
 function(tessaro_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -5,15 +18,7 @@ function(tessaro_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tessaro_test_main GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_LIST ${name}_TESTS)
-  # What every test process gets: where the sources, the build, the content and the
-  # generated art are, and SDL's dummy drivers (window tests under Xvfb set their own).
-  set(environment
-    "TESSARO_CONTENT_DIR=${TESSARO_CONTENT_DIR}"
-    "TESSARO_GENERATED_DIR=${TESSARO_GENERATED_DIR}"
-    "TESSARO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "TESSARO_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    "SDL_VIDEODRIVER=dummy"
-    "SDL_AUDIODRIVER=dummy")
+  tessaro_test_environment(environment)
   # gtest_discover_tests flattens its PROPERTIES, so a list-valued ENVIRONMENT would arrive as
   # its first variable only: the discovered tests get theirs from a file that ctest reads
   # after the discovered list.
