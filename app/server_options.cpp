@@ -175,7 +175,12 @@ std::string read_settings_file(const std::string& file, const po::options_descri
     try {
       std::istringstream one(raw);
       po::parsed_options parsed = po::parse_config_file(one, t);
-      if (parsed.options.empty()) continue;
+      if (parsed.options.empty()) {
+        // Blank or a comment; a "[section]" line, which the library would take, is no setting.
+        const std::string line = trimmed(raw);
+        if (!line.empty() && line.front() != '#') return at + "expected key = value";
+        continue;
+      }
       if (key == "config") return at + "a settings file cannot name another";
       if (trimmed(parsed.options.front().value.front()).empty()) return at + key + " needs a value";
       lines.emplace_back(number, std::move(parsed));

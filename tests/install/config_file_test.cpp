@@ -119,6 +119,7 @@ TEST_F(SettingsFile, FaultsNameTheirLine) {
   };
   const Case cases[] = {
       {"listen = 127.0.0.1:1\nno equals sign\n", ":2: expected key = value"},
+      {"# settings\n[server]\nlisten = 127.0.0.1:1\n", ":2: expected key = value"},
       {"= value\n", ":1: expected a flag's name"},
       {"--db = x\n", ":1: expected a flag's name"},
       {"two words = x\n", ":1: expected a flag's name"},
