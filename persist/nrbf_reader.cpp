@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "persist/utf8.h"
+#include "common/utf8.h"
 
 namespace persist::nrbf {
 
@@ -104,7 +104,7 @@ class Reader {
     need(length);
     std::string_view raw(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
-    return utf8_repaired(raw);
+    return common::utf8::repaired(raw);
   }
 
   std::int32_t take_count() {
@@ -183,8 +183,8 @@ class Reader {
         const std::uint8_t lead = bytes_[pos_];
         const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         need(n);
-        v.text =
-            utf8_repaired(std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), n));
+        v.text = common::utf8::repaired(
+            std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), n));
         pos_ += n;
         break;
       }
