@@ -15,7 +15,6 @@
 
 #include "common/utf8.h"
 #include "engine/font_chain.h"
-#include "engine/text_layout.h"
 
 namespace {
 
