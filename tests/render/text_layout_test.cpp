@@ -1,12 +1,14 @@
 // Text layout without pixels: runs (face, direction, visual order) and line wrapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/utf8.h"
 #include "engine/font_chain.h"
 #include "engine/text_layout.h"
+#include "engine/text_raster.h"
 
 namespace {
 
@@ -151,6 +153,28 @@ TEST(TextWrap, BreaksThaiBetweenWords) {
             (L{"สโมสร", "ฟุตบอล", "เมืองทอง", "ยูไนเต็ด"}));
   EXPECT_FALSE(split);
   EXPECT_EQ(wrapped(U"สโมสรฟุตบอลเมืองทอง ยูไนเต็ด", 0), (L{"สโมสรฟุตบอลเมืองทอง ยูไนเต็ด"}));
+}
+
+// The same through the real Thai font: a box narrower than the name but wider than each of
+// its words takes it on several lines at the asked size, where splitting inside a word
+// would have made the label shrink.
+TEST_F(TextItemize, AThaiNameWrapsBetweenWordsWithoutShrinking) {
+  engine::TextRasterizer raster(*chain_);
+  ASSERT_TRUE(raster.ok());
+  const std::string name = "สโมสรฟุตบอลบุรีรัมย์ ยูไนเต็ด";
+  engine::TextStyle one_line;
+  one_line.pixel_size = 40;
+  const SDL_Point whole = raster.measure(name, one_line);
+  int widest_word = 0;
+  for (const char* word : {"สโมสร", "ฟุตบอล", "บุรีรัมย์", "ยูไนเต็ด"})
+    widest_word = std::max(widest_word, raster.measure(word, one_line).x);
+  engine::TextStyle boxed = one_line;
+  boxed.wrap_width = std::max(widest_word + 4, whole.x * 3 / 5);
+  ASSERT_LT(boxed.wrap_width, whole.x);
+  EXPECT_EQ(raster.fitted_size(name, boxed), 40);
+  const SDL_Point wrapped = raster.measure(name, boxed);
+  EXPECT_LE(wrapped.x, boxed.wrap_width);
+  EXPECT_GE(wrapped.y, 2 * whole.y);  // at least two lines
 }
 
 TEST(TextSplitLines, KeepsEmptyLines) {
