@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/utf8.hpp"
+#include "common/utf8.h"
 
 namespace server {
 
@@ -31,7 +31,7 @@ std::optional<Arguments> Arguments::parse(std::string_view data,
       if (!known(name)) return fail("unknown name in data");
       if (args.values_.count(name)) return fail("duplicate name in data");
       const std::string_view value = pair.substr(arrow + 2);
-      if (!valid_text(value)) return fail(std::string(name) + " is not UTF-8 text");
+      if (!common::utf8::valid_text(value)) return fail(std::string(name) + " is not UTF-8 text");
       args.values_.emplace(std::string(name), std::string(value));
       if (end == std::string_view::npos) break;
       pos = end + kDelimiter.size();

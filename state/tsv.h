@@ -1,4 +1,4 @@
-// Reading the shipped content tables: UTF-8 helpers and a strict reader for tab-separated
+// Reading the shipped content tables: a strict reader for tab-separated
 // files (one row a line, an exact number of columns, no quoting). A line that breaks the
 // form is logged with its file and line number and skipped, never fatal; the problems are
 // also returned so the content checks can fail on them. Stateless; safe during static
@@ -14,14 +14,6 @@
 #include <vector>
 
 namespace state {
-
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool utf8_valid(std::string_view s);
-// Unicode code points in `s`; each byte of an ill-formed sequence counts as one.
-std::size_t utf8_code_points(std::string_view s);
-// Length in UTF-16 units, as the box layout counts: code points past U+FFFF count twice,
-// each byte of an ill-formed sequence once.
-std::size_t utf16_length(std::string_view s);
 
 struct TsvProblem {
   int line = 0;  // 1-based line of the file
