@@ -21,7 +21,7 @@
 
 // Start-up: consent, language, games-service sign-in and the account flow.
 #include "frontend/loading_data.h"
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "services/analytics.h"
 #include "services/google_login.h"
 

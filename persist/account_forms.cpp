@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "state/exchange.h"
 
 namespace persist {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "persist/email_rule.h"
 #include "server/email_rule.hpp"
 

@@ -10,7 +10,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "persist/file_management.h"
 #include "persist/json_handler.h"
 #include "persist/progress_record.h"
