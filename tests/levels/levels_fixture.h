@@ -22,7 +22,6 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "server/server.hpp"
 #include "state/config.h"
 #include "state/exchange.h"
@@ -30,6 +29,7 @@
 #include "tests/support/headless_game.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/reference_server.h"
+#include "tests/support/scripted_transport.h"
 #include "tests/support/server_player.h"
 #include "tests/support/temp_dir.h"
 

@@ -26,7 +26,6 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "engine/sdl_renderer.h"
 #include "persist/file_management.h"
 #include "server/server.hpp"
@@ -36,6 +35,7 @@
 #include "tests/support/headless_game.h"
 #include "tests/support/reference_server.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scripted_transport.h"
 #include "tests/support/server_player.h"
 #include "tests/support/temp_dir.h"
 

@@ -26,7 +26,6 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "persist/file_management.h"
 #include "persist/player_data.h"
 #include "server/server.hpp"
@@ -35,6 +34,7 @@
 #include "state/mailboxes.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/reference_server.h"
+#include "tests/support/scripted_transport.h"
 #include "tests/support/temp_dir.h"
 
 namespace startup_test {
