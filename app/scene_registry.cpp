@@ -28,7 +28,7 @@
 // Ads and achievements, on the local service stand-ins.
 #include "services/achievements.h"
 #include "services/ads_script.h"
-#include "state/games_service.h"
+#include "state/games_service_interface.h"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include "persist/progress_record.h"
 #include "state/config.h"
 #include "state/exchange.h"
-#include "state/google_login.h"
+#include "state/google_login_interface.h"
 #include "state/local_server.h"
 #include "state/mailboxes.h"
 
