@@ -1,8 +1,8 @@
-#include "server/arguments.hpp"
+#include "server/arguments.h"
 
 #include <algorithm>
 
-#include "server/utf8.hpp"
+#include "server/utf8.h"
 
 namespace server {
 

@@ -1,12 +1,12 @@
-#include "server/progress_record.hpp"
+#include "server/progress_record.h"
 
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "common/record_rule.h"
-#include "server/numbers.hpp"
-#include "server/utf8.hpp"
+#include "server/numbers.h"
+#include "server/utf8.h"
 
 namespace server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/utf8.hpp"
+#include "server/utf8.h"
 
 #include <cstdint>
 

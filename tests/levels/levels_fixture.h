@@ -22,7 +22,7 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "server/server.hpp"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"

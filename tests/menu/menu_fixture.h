@@ -28,7 +28,7 @@
 #include "engine/script.h"
 #include "engine/sdl_renderer.h"
 #include "persist/file_management.h"
-#include "server/server.hpp"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"

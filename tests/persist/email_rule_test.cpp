@@ -8,7 +8,7 @@
 
 #include "frontend/account.h"
 #include "persist/email_rule.h"
-#include "server/email_rule.hpp"
+#include "server/email_rule.h"
 
 namespace {
 

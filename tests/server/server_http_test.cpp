@@ -14,9 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "server/server.hpp"
-#include "server/utf8.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "server/utf8.h"
+#include "tests/server/server_client.h"
 #include "tests/support/test_database.h"
 
 using namespace server_test;

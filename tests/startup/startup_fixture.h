@@ -28,7 +28,7 @@
 #include "engine/script.h"
 #include "persist/file_management.h"
 #include "persist/player_data.h"
-#include "server/server.hpp"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"

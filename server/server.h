@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "server/settings.hpp"
+#include "server/settings.h"
 
 namespace server {
 
