@@ -11,7 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "server/server.hpp"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "server/settings.hpp"
+#include "server/settings.h"
 
 namespace app {
 

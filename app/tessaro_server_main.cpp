@@ -13,7 +13,7 @@
 
 #include "app/server_options.h"
 #include "common/log_file.h"
-#include "server/server.hpp"
+#include "server/server.h"
 
 namespace {
 

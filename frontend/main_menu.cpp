@@ -10,7 +10,7 @@
 #include "frontend/menu_shared.h"
 #include "frontend/version_check.h"
 #include "state/config.h"
-#include "state/games_service.h"
+#include "state/games_service_interface.h"
 #include "state/language.h"
 #include "state/mailboxes.h"
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persist/account.h"
+#include "persist/account_forms.h"
 #include "state/exchange.h"
 
 namespace persist {

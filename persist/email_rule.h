@@ -1,5 +1,5 @@
 // The e-mail address rule the game applies before it sends an address to the account
-// server: the server's own rule (server/email_rule.hpp), so an address the game accepts is
+// server: the server's own rule (server/email_rule.h), so an address the game accepts is
 // never refused there for its form. One table of cases checks both sides.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "server/arguments.hpp"
+#include "server/arguments.h"
 
 #include <algorithm>
 

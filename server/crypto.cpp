@@ -1,4 +1,4 @@
-#include "server/crypto.hpp"
+#include "server/crypto.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

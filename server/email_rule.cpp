@@ -1,4 +1,4 @@
-#include "server/email_rule.hpp"
+#include "server/email_rule.h"
 
 namespace server {
 

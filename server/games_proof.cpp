@@ -1,9 +1,9 @@
-#include "server/games_proof.hpp"
+#include "server/games_proof.h"
 
 #include <cctype>
 
-#include "server/crypto.hpp"
-#include "server/numbers.hpp"
+#include "server/crypto.h"
+#include "server/numbers.h"
 
 namespace server {
 namespace {

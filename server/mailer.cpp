@@ -1,4 +1,4 @@
-#include "server/mailer.hpp"
+#include "server/mailer.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "server/crypto.hpp"
+#include "server/crypto.h"
 
 namespace server {
 namespace {

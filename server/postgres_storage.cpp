@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "server/crypto.hpp"
-#include "server/schema_migrations.hpp"
-#include "server/storage.hpp"
+#include "server/crypto.h"
+#include "server/schema_migrations.h"
+#include "server/storage.h"
 
 namespace server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/progress_record.hpp"
+#include "server/progress_record.h"
 
 #include <cstring>
 #include <string_view>
@@ -6,7 +6,7 @@
 
 #include "common/record_rule.h"
 #include "common/utf8.h"
-#include "server/numbers.hpp"
+#include "server/numbers.h"
 
 namespace server {
 namespace {

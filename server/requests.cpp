@@ -1,4 +1,4 @@
-#include "server/requests.hpp"
+#include "server/requests.h"
 
 #include <exception>
 #include <future>
@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "common/utf8.h"
-#include "server/arguments.hpp"
-#include "server/code_limits.hpp"
-#include "server/crypto.hpp"
-#include "server/games_proof.hpp"
-#include "server/numbers.hpp"
-#include "server/reply.hpp"
+#include "server/arguments.h"
+#include "server/code_limits.h"
+#include "server/crypto.h"
+#include "server/games_proof.h"
+#include "server/numbers.h"
+#include "server/reply.h"
 
 #ifndef TESSARO_APP_VERSION
 #define TESSARO_APP_VERSION "0.0.0"

@@ -1,4 +1,4 @@
-#include "server/schema_migrations.hpp"
+#include "server/schema_migrations.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "server/crypto.hpp"
-#include "server/gathering_vfs.hpp"
-#include "server/schema_migrations.hpp"
-#include "server/storage.hpp"
+#include "server/crypto.h"
+#include "server/gathering_vfs.h"
+#include "server/schema_migrations.h"
+#include "server/storage.h"
 
 namespace server {
 namespace {

@@ -27,8 +27,8 @@
 #include <thread>
 
 #include "bench/server/bench_form.h"
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
 
 using namespace server_test;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "persist/email_rule.h"
-#include "server/email_rule.hpp"
+#include "server/email_rule.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/crypto.hpp"
-#include "server/schema_migrations.hpp"
+#include "server/crypto.h"
+#include "server/schema_migrations.h"
 
 namespace {
 

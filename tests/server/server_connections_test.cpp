@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 
 using namespace server_test;
 using nlohmann::json;

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "common/utf8.h"
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 #include "tests/support/test_database.h"
 
 using namespace server_test;

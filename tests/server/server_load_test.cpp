@@ -10,8 +10,8 @@
 #include <random>
 #include <thread>
 
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
 
 using namespace server_test;

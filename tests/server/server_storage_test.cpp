@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "server/server.hpp"
-#include "server/storage.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "server/storage.h"
+#include "tests/server/server_client.h"
 
 using namespace server_test;
 using nlohmann::json;

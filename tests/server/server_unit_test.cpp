@@ -1,10 +1,10 @@
 // Parsing and proofs of the reference server, without a network.
 #include <gtest/gtest.h>
 
-#include "server/arguments.hpp"
-#include "server/crypto.hpp"
-#include "server/games_proof.hpp"
-#include "server/numbers.hpp"
+#include "server/arguments.h"
+#include "server/crypto.h"
+#include "server/games_proof.h"
+#include "server/numbers.h"
 
 namespace {
 

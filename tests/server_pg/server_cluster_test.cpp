@@ -15,8 +15,8 @@
 #include <set>
 #include <thread>
 
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
 #include "tests/support/test_database.h"
 

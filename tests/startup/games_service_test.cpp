@@ -9,8 +9,8 @@
 #include <fstream>
 #include <regex>
 
-#include "server/games_proof.hpp"
-#include "server/mailer.hpp"
+#include "server/games_proof.h"
+#include "server/mailer.h"
 #include "services/analytics.h"
 #include "tests/startup/startup_fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/arguments.hpp"
+#include "server/arguments.h"
 
 namespace server {
 

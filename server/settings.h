@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "server/code_limits.hpp"
+#include "server/code_limits.h"
 
 namespace server {
 

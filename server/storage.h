@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "server/progress_record.hpp"
+#include "server/progress_record.h"
 
 namespace server {
 

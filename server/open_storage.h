@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "server/settings.hpp"
-#include "server/storage.hpp"
+#include "server/settings.h"
+#include "server/storage.h"
 
 namespace server {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "server/email_rule.hpp"
+#include "server/email_rule.h"
 
 namespace server {
 

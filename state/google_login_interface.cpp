@@ -1,4 +1,4 @@
-#include "state/google_login.h"
+#include "state/google_login_interface.h"
 
 #include "engine/log.h"
 

@@ -1,14 +1,14 @@
 // The reference server: data, account, version and image endpoints over HTTP(S) on one port,
-// with its state in SQLite. start() binds and serves from a thread of its own; stop() (or the
-// destructor) ends it and waits. One Server per database file. The game embeds it; the
-// tessaro-server program runs it standalone.
+// with its state in SQLite or PostgreSQL. start() binds and serves from a thread of its own;
+// stop() (or the destructor) ends it and waits. One Server per SQLite file; several share a
+// PostgreSQL database. The game embeds it; the tessaro-server program runs it standalone.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "server/settings.hpp"
+#include "server/settings.h"
 
 namespace server {
 
@@ -32,7 +32,7 @@ class Server {
   std::unique_ptr<Impl> impl_;
 };
 
-// The proof the games-service stand-in hands to the game at sign-in (see games_proof.hpp).
+// The proof the games-service stand-in hands to the game at sign-in (see games_proof.h).
 std::string make_games_proof(const std::string& secret, const std::string& email,
                              std::int64_t expiry_unix);
 

@@ -7,7 +7,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "persist/email_rule.h"
 #include "state/exchange.h"
 

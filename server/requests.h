@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/mailer.hpp"
-#include "server/settings.hpp"
-#include "server/storage.hpp"
+#include "server/mailer.h"
+#include "server/settings.h"
+#include "server/storage.h"
 
 namespace server {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "server/storage.hpp"
+#include "server/storage.h"
 
 namespace server {
 
