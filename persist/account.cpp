@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/data_form.h"
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -46,7 +47,7 @@ std::optional<Credentials> credentials_of(const json& reply) {
   if (id == reply.end() || token == reply.end() || !token->is_string()) return std::nullopt;
   Credentials c;
   c.token = token->get<std::string>();
-  if (c.token.empty() || !data_safe(c.token)) return std::nullopt;
+  if (c.token.empty() || !common::pair_safe(c.token)) return std::nullopt;
   if (id->is_number_integer()) {
     const auto v = id->get<std::int64_t>();
     if (id->is_number_unsigned() && id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX))

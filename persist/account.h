@@ -37,16 +37,13 @@
 
 namespace persist {
 
-// True when `text` can be put into a "data" field as one value: it holds neither the pair
-// delimiter nor "=>".
-bool data_safe(const std::string& text);
 // `s` without white space at both ends.
 std::string trimmed(const std::string& s);
 // The reply body as a log line: the values of "token" and "proof" replaced by "<hidden>".
 std::string loggable_reply(const std::string& body);
 
 // The account requests 0 to 3 and the data server's requests; nullopt when a value is not
-// data_safe (the request must not be sent).
+// common::pair_safe (the request must not be sent).
 std::optional<engine::FormFields> login_form();
 std::optional<engine::FormFields> registration_form(const std::string& proof);
 std::optional<engine::FormFields> validation_registration_form();
@@ -74,7 +71,7 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   void ShowError(int code);
   void TryAgain();
   void StartNewDatabase();
-  // The account server's address rule (persist/email_rule.h), and nothing that could add
+  // The account server's address rule (common/email_rule.h), and nothing that could add
   // pairs to a request.
   static bool IsValidEmail(const std::string& e);
   void OpenEmailBox() override;

@@ -32,8 +32,4 @@ class Server {
   std::unique_ptr<Impl> impl_;
 };
 
-// The proof the games-service stand-in hands to the game at sign-in (see games_proof.hpp).
-std::string make_games_proof(const std::string& secret, const std::string& email,
-                             std::int64_t expiry_unix);
-
 }  // namespace server

@@ -1,14 +1,12 @@
-// The text a request may carry: well-formed UTF-8 (no overlong form, no surrogate, nothing past
-// U+10FFFF) without NUL. JSON replies, PostgreSQL's text type and the log need the first; a NUL
-// would end the value early wherever it meets a C string.
+// The text a request may carry: well-formed UTF-8 (common::utf8_valid: no overlong form, no
+// surrogate, nothing past U+10FFFF) without NUL. JSON replies, PostgreSQL's text type and the log
+// need the first; a NUL would end the value early wherever it meets a C string.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 namespace server {
-
-bool valid_utf8(std::string_view s);
 
 // What every text field of a request must be: valid UTF-8 without NUL.
 bool valid_text(std::string_view s);

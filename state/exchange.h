@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "common/data_form.h"
+
 namespace engine {
 struct Sprite;
 }
 
 namespace state {
 
-inline constexpr int kLevels = 400;
+inline constexpr int kLevels = common::kLevels;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
 // end of the unlock question, the texts of later screens and the question the menu's back
 // key asks before the game closes follow them, so that all of a language is in its table.
@@ -110,7 +112,7 @@ struct Exchange {
   static inline int current_level = -1;
   static inline std::shared_ptr<engine::Sprite> final_level;
   static inline int counter_levels = 1;
-  static inline const std::string delimiter = "|||,|||";
+  static inline const std::string delimiter{common::kDelimiter};
   static inline std::string token;
   static inline int id = 0;
   static inline std::string email;
