@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -64,7 +64,7 @@ void Input::restore_look() {
   if (pressed_ && pressed_->scale == pressed_scale_) pressed_->scale = rest_scale_;
 }
 
-void Input::press(Object& root, Vec2 p, const InputModes* modes) {
+void Input::press(Object& root, Vec2 p, const ModalStack* modes) {
   restore_look();
   pressed_ = nullptr;
   Object* blocker = nullptr;
@@ -78,7 +78,7 @@ void Input::press(Object& root, Vec2 p, const InputModes* modes) {
   pressed_scale_ = target->scale;
 }
 
-bool Input::release(Object& root, Vec2 p, const InputModes* modes) {
+bool Input::release(Object& root, Vec2 p, const ModalStack* modes) {
   if (!pressed_) return false;
   Object* target = pressed_;
   restore_look();
@@ -89,7 +89,7 @@ bool Input::release(Object& root, Vec2 p, const InputModes* modes) {
   return true;
 }
 
-void Input::apply(Object& root, const InputModes* modes) {
+void Input::apply(Object& root, const ModalStack* modes) {
   down_.clear();
   last_clicked_ = nullptr;
   const bool leaving = modes && modes->scene_change();
@@ -126,6 +126,7 @@ void Input::apply(Object& root, const InputModes* modes) {
       break;  // one click a frame: the next press meets what this one changed
   }
   apply_focus_keys(root, modes, pressed_keys);
+  if (modes) apply_back_key(root, *modes);
 
   if (focused_ && focused_->input_field && focused_->visible()) {
     InputField& f = *focused_->input_field;
@@ -159,7 +160,7 @@ void Input::apply(Object& root, const InputModes* modes) {
   text_queued_.clear();
 }
 
-void Input::apply_focus_keys(Object& root, const InputModes* modes,
+void Input::apply_focus_keys(Object& root, const ModalStack* modes,
                              const std::vector<std::string>& keys) {
   for (const auto& k : keys) {
     if (!Focus::is_focus_key(k)) continue;
@@ -185,6 +186,25 @@ void Input::apply_focus_keys(Object& root, const InputModes* modes,
     // Through the click path, and like a click at most one a frame.
     if (target && !last_clicked_) click(*target);
   }
+}
+
+void Input::apply_back_key(Object& root, const ModalStack& modes) {
+  if (!down_.count("escape")) return;
+  modes.refresh();
+  if (modes.back_to_screen()) return;
+  Object* cancel = modes.back_target();
+  // Only as a tap could press it: offered, and nothing over it.
+  if (cancel && (!modes.offers(*cancel) || hit_test(root, cancel->world_rect().centre()) != cancel))
+    cancel = nullptr;
+  if (cancel && last_clicked_) {
+    // Like a click, one a frame: the cancel meets what this frame's click changed, and
+    // the screen does not see the key meanwhile.
+    swallow("escape");
+    keys_queued_.push_back("escape");
+    return;
+  }
+  swallow("escape");
+  if (cancel) click(*cancel);
 }
 
 void Input::focus(Object* o) {

@@ -93,7 +93,8 @@ void Game::restore_level_view() {
 }
 
 void Game::Start() {
-  scene().input_modes().set_refresh([this] { refresh_mode(); });
+  declare_modals();
+  scene().modals().set_refresh([this] { refresh_mode(); });
   state::AdsScript::scene = 1;
   engine::Object* camera = find("Main Camera");
   if (camera && camera->audio && !Exchange::audioOn) camera->audio->mute = true;
@@ -176,8 +177,8 @@ void Game::Update() {
 
 void Game::handle_back_button() {
   if (Exchange::button_clicked != "back_levels") return;
-  const engine::InputMode m = mode();
-  if (m != engine::InputMode::Playing && m != engine::InputMode::Loading) {
+  const LevelMode m = mode();
+  if ((m != LevelMode::Playing && m != LevelMode::Loading) || scene().modals().covered()) {
     Exchange::button_clicked = "";  // not offered now (it reached the mailbox before the mode)
     return;
   }

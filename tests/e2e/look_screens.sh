@@ -30,7 +30,16 @@ for lang in "${langs[@]}"; do
   ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/damaged" --script "$dir/d.tess" || { rm -rf "$dir"; exit 1; }
   ls "$dir/damaged"/server.db.damaged-* >/dev/null || { echo "the damaged file was not kept"; rm -rf "$dir"; exit 1; }
   # The focus ring, with the keys only.
-  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" "$(dirname "$0")/look_focus.tess" > "$dir/f.tess"
+  # From "en", the first flag the keys reach, to the language's own.
+  case $lang in
+    it) keys='key left' ;;
+    es) keys='key right' ;;
+    fr) keys='key down' ;;
+    de) keys='key down\nkey right' ;;
+    *) keys='# English' ;;
+  esac
+  sed -e "s|@OUT@|$out|g" -e "s|@LANG@|$lang|g" -e "s|@LANG_KEYS@|$keys|" \
+    "$(dirname "$0")/look_focus.tess" > "$dir/f.tess"
   ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/focus" --script "$dir/f.tess" || { rm -rf "$dir"; exit 1; }
   rm -rf "$dir"
 done

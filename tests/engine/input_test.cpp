@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/input.h"
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/scene.h"
 #include "harness.h"
 
@@ -141,18 +144,17 @@ TEST_F(InputTest, TwoTapsInOneFrameAreDeliveredOneAFrame) {
 TEST_F(InputTest, TheSceneModeDecidesWhatAPressOrAKeyReaches) {
   auto& in = game.app->input();
   auto d = game.driver();
-  engine::InputModes& modes = game.app->scene()->input_modes();
-  modes.offer(engine::InputMode::Dialog, {"under"});
-  modes.set(engine::InputMode::Dialog);
+  engine::ModalStack& modes = game.app->scene()->modals();
+  modes.set_base({.name = "dialog", .buttons = std::set<std::string>{"under"}});
   ASSERT_TRUE(d.tap("go_button"));  // reachable, but not offered
   EXPECT_EQ(state::Exchange::button_clicked, "");
-  modes.set(engine::InputMode::Playing);  // no list: everything visible
+  modes.set_base({.name = "playing"});  // no list: everything visible
   ASSERT_TRUE(d.tap("go_button"));
   EXPECT_EQ(state::Exchange::button_clicked, "go_button");
 
   state::Exchange::button_clicked = "";
   modes.set_scene_change(true);
-  EXPECT_EQ(modes.mode(), engine::InputMode::SceneChange);
+  EXPECT_EQ(modes.describe(), "scene change");
   ASSERT_TRUE(d.tap("go_button"));
   in.queue_key("escape");
   game.app->frame();
