@@ -3,7 +3,6 @@
 // UTF-8 text without NUL.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,15 +26,5 @@ class Arguments {
  private:
   std::map<std::string, std::string, std::less<>> values_;
 };
-
-// The settings file of tessaro-server, as command-line words: each line "key = value" (a key
-// is a long flag's name without its dashes) becomes "--key" "value"; a key in `switches` (a
-// flag without a value) becomes "--key" when its value is true/yes/on/1 and nothing when it
-// is false/no/off/0. Blank lines and lines starting with '#' are skipped. Placed before the
-// real command line, so flags given there win. On failure returns nullopt and the file's
-// line number and fault in *why.
-std::optional<std::vector<std::string>> config_file_flags(
-    const std::filesystem::path& file, const std::vector<std::string_view>& switches,
-    std::string* why);
 
 }  // namespace server

@@ -797,6 +797,60 @@ TEST_F(ServerHttp, HttpsOffersOnlyForwardSecretAeadSuites) {
             "ECDHE-RSA-AES128-GCM-SHA256");
 }
 
+// A database records every migration it ran with its file's checksum: one edited since is
+// refused at start with a line naming it; one recorded before checksums were kept gets its
+// checksum recorded.
+TEST_F(ServerHttp, AnEditedMigrationStopsTheStartAndIsNamed) {
+  const json a = register_direct("m@example.org");
+  ASSERT_EQ(a["error"], "0");
+  client.reset();
+  srv.reset();
+  auto run_sql = [&](const char* sql) {
+    if (test_support::postgres_uri()) return test_support::postgres_exec(sql);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    if (std::string_view(sql).starts_with("UPDATE")) {
+      EXPECT_EQ(sqlite3_changes(handle), 1) << sql;
+    }
+    sqlite3_close(handle);
+  };
+  auto start_again = [&] {
+    server::Settings s;
+    s.db = db;
+    s.crest_dir = dir.path / "crests";
+    s.outbox = dir.path / "outbox";
+    s.log = [this](const std::string& line) {
+      std::lock_guard lock(log_mutex);
+      log.push_back(line);
+    };
+    return server::Server(s).start();
+  };
+  auto logged = [&](const std::string& part) {
+    std::lock_guard lock(log_mutex);
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  run_sql("UPDATE schema_version SET checksum = 'c0ffee' WHERE version = 1");
+  EXPECT_FALSE(start_again());
+  EXPECT_TRUE(
+      logged("database migration 001_schema.sql was edited after the database ran it "
+             "(checksum then c0ffee, now "));
+  if (test_support::postgres_uri()) {
+    run_sql("UPDATE schema_version SET checksum = NULL WHERE version = 1");
+    EXPECT_TRUE(start_again());
+    EXPECT_TRUE(logged("database migration 001_schema.sql: its checksum recorded"));
+  } else {
+    // A database from before migrations were recorded: its tables are taken as they are.
+    run_sql("DROP TABLE schema_version");
+    EXPECT_TRUE(start_again());
+  }
+  // Either way the record is the one kept, and a start after that is refused nothing.
+  EXPECT_TRUE(start_again());
+  start();
+  EXPECT_EQ(req("user", "login", id_token(a))["error"], "0");
+}
+
 TEST(ServerStart, FailsCleanlyOnABadDatabaseOrPort) {
   if (test_support::postgres_uri()) GTEST_SKIP() << "a SQLite case";
   TempDir dir;
