@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/utf8.h"
 #include "engine/modal_stack.h"
 #include "engine/object.h"
 
@@ -19,21 +20,6 @@ void hit_walk(Object& o, Vec2 p, Object*& top) {
     if (!r.empty() && r.contains(p)) top = &o;
   }
   for (std::size_t i = 0; i < o.children().size(); ++i) hit_walk(*o.children()[i], p, top);
-}
-
-// Removes the last UTF-8 code point.
-void pop_code_point(std::string& s) {
-  while (!s.empty()) {
-    const auto c = static_cast<std::uint8_t>(s.back());
-    s.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
-
-std::size_t code_points(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
 }
 
 }  // namespace
@@ -131,25 +117,18 @@ void Input::apply(Object& root, const ModalStack* modes) {
   if (focused_ && focused_->input_field && focused_->visible()) {
     InputField& f = *focused_->input_field;
     bool changed = false;
+    // Whole characters while the limit allows; bytes that are not UTF-8 arrive as U+FFFD.
     for (std::size_t i = 0; i < text_queued_.size();) {
-      // Append whole code points while the limit allows.
-      std::size_t len = 1;
-      const auto c = static_cast<std::uint8_t>(text_queued_[i]);
-      if (c >= 0xF0)
-        len = 4;
-      else if (c >= 0xE0)
-        len = 3;
-      else if (c >= 0xC0)
-        len = 2;
       if (f.character_limit > 0 &&
-          code_points(f.text) >= static_cast<std::size_t>(f.character_limit))
+          common::utf8::code_points(f.text) >= static_cast<std::size_t>(f.character_limit))
         break;
-      f.text += text_queued_.substr(i, len);
-      i += len;
+      const common::utf8::Step step = common::utf8::next(text_queued_, i);
+      common::utf8::append(f.text, step.cp);
+      i += step.length;
       changed = true;
     }
     if (down_.count("backspace") && !f.text.empty()) {
-      pop_code_point(f.text);
+      common::utf8::pop_back(f.text);
       changed = true;
     }
     if (changed) {

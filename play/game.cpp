@@ -1,5 +1,6 @@
 #include "play/game.h"
 
+#include "common/utf8.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/input.h"
@@ -132,7 +133,7 @@ void Game::Start() {
   team_counter = level();
   team = row[state::kShortName];
   team_chars.clear();
-  for (char16_t c : to_utf16(team))
+  for (char16_t c : common::utf8::to_utf16(team))
     if (c != u' ') team_chars.push_back(c);
 
   attach_video_handlers();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/data_form.h"
-#include "server/utf8.hpp"
+#include "common/utf8.h"
 
 namespace server {
 
@@ -24,7 +24,7 @@ std::optional<Arguments> Arguments::parse(std::string_view data,
       common::for_each_pair(data, [&](std::string_view name, std::string_view value) {
         if (!known(name)) return std::string("unknown name in data");
         if (args.values_.count(name)) return std::string("duplicate name in data");
-        if (!valid_text(value)) return std::string(name) + " is not UTF-8 text";
+        if (!common::utf8::valid_text(value)) return std::string(name) + " is not UTF-8 text";
         args.values_.emplace(std::string(name), std::string(value));
         return std::string();
       });

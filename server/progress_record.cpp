@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/record_rule.h"
+#include "common/utf8.h"
 #include "server/numbers.hpp"
-#include "server/utf8.hpp"
 
 namespace server {
 namespace {
@@ -154,8 +154,8 @@ std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, s
   if (!help_groups(values[7], common::kLevels))
     return fail("level_helps needs 400 groups of 3 helps in their ranges");
   if (bars(values[8]) != common::kLevels - 1) return fail("level_text needs 400 entries");
-  if (!valid_text(values[8])) return fail("level_text is not UTF-8 text");
-  if (!valid_text(values[0]) || !valid_text(values[1]))
+  if (!common::utf8::valid_text(values[8])) return fail("level_text is not UTF-8 text");
+  if (!common::utf8::valid_text(values[0]) || !common::utf8::valid_text(values[1]))
     return fail("id or token is not UTF-8 text");
   r.level_status = values[6];
   r.level_helps = values[7];

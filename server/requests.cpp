@@ -7,12 +7,12 @@
 
 #include "common/games_proof.h"
 #include "common/hex.h"
+#include "common/utf8.h"
 #include "server/arguments.hpp"
 #include "server/code_limits.hpp"
 #include "server/crypto.hpp"
 #include "server/numbers.hpp"
 #include "server/reply.hpp"
-#include "server/utf8.hpp"
 
 #ifndef TESSARO_APP_VERSION
 #define TESSARO_APP_VERSION "0.0.0"
@@ -72,7 +72,7 @@ bool Requests::needs_only_the_store(std::string_view key, std::string_view value
 void Requests::handle_async(std::string_view key, std::string_view value, std::string_view data,
                             Reply respond) {
   try {
-    if (!valid_text(key) || !valid_text(value))
+    if (!common::utf8::valid_text(key) || !common::utf8::valid_text(value))
       return respond(at_once(
           answer(key, value, "", reply::failure(reply::kMalformed, "key or value not UTF-8"))));
     if (key == "user-data") return user_data(value, data, respond);
@@ -124,7 +124,7 @@ nlohmann::json Requests::handle(std::string_view key, std::string_view value, st
   std::string who;  // the account the request concerns, for the log
   nlohmann::json out;
   try {
-    if (!valid_text(key) || !valid_text(value)) {
+    if (!common::utf8::valid_text(key) || !common::utf8::valid_text(value)) {
       out = reply::failure(reply::kMalformed, "key or value not UTF-8");
     } else if (key == "user" && value == "registration") {
       out = registration(data, client, &who);
@@ -255,7 +255,7 @@ nlohmann::json Requests::registration(std::string_view data, const std::string& 
   const std::string email = common::normal_email(args->get("email"));
   // Kept short, but never refused for its length: the game sends whatever its settings file
   // holds, and a sign-up must not fail for that.
-  const std::string lang(utf8_prefix(args->get("lang"), 8));
+  const std::string lang(common::utf8::prefix(args->get("lang"), 8));
   if (!common::address_acceptable(email))
     return reply::failure(reply::kMalformed, "e-mail not valid");
 

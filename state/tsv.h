@@ -17,14 +17,11 @@
 
 namespace state {
 
-// The reader and the UTF-8 rules are common/tsv.h, shared with the art tools.
+// The reader is common/tsv.h, shared with the art tools.
 using common::parse_tsv;
 using common::read_text_file;
 using common::TsvProblem;
 using common::TsvRows;
-using common::utf16_length;
-using common::utf8_code_points;
-using common::utf8_valid;
 
 template <std::size_t N>
 struct TsvTable {

@@ -162,4 +162,39 @@ TEST_F(InputTest, TheSceneModeDecidesWhatAPressOrAKeyReaches) {
   EXPECT_FALSE(in.key_down("escape"));
 }
 
+// Typing into a text box: whole characters up to the box's limit (a character past U+FFFF
+// counts as one), bytes that are not UTF-8 as one U+FFFD, and backspace takes one character.
+class TextBoxTest : public ::testing::Test {
+ protected:
+  test::Game game;
+  void SetUp() override {
+    game.write("B", test::scene_json(R"("FadeManager")", R"(,
+      {"name": "box", "position": [0, -600], "size": [600, 150], "image": {},
+       "input_field": {"limit": 5},
+       "children": [{"name": "Text", "size": [600, 150], "text": {"text": ""}},
+                    {"name": "Placeholder", "size": [600, 150], "text": {"text": "E-mail"}}]})"));
+    game.start("B");
+    game.driver().advance(1.1);
+  }
+  engine::Object& box() { return *game.app->scene()->find("box"); }
+  std::string text() { return box().input_field->text; }
+  bool placeholder_shown() { return box().child("Placeholder")->scale.x != 0.0f; }
+};
+
+TEST_F(TextBoxTest, TypingKeepsWholeCharactersAndBackspaceTakesOne) {
+  auto d = game.driver();
+  ASSERT_TRUE(d.tap("box"));
+  game.app->input().queue_text("A\xC3\xA9\xF0\x9F\x98\x80\xE2\x82xyz");
+  d.frames(1);
+  EXPECT_EQ(text(), "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBDx");  // the limit: 5 characters
+  EXPECT_EQ(box().child("Text")->text->text, text());
+  EXPECT_FALSE(placeholder_shown());
+  for (const char* left : {"A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD", "A\xC3\xA9\xF0\x9F\x98\x80",
+                           "A\xC3\xA9", "A", ""}) {
+    d.key("backspace");
+    EXPECT_EQ(text(), left);
+  }
+  EXPECT_TRUE(placeholder_shown());
+}
+
 }  // namespace

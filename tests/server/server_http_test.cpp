@@ -15,9 +15,8 @@
 #include <unistd.h>
 
 #include "common/games_proof.h"
-#include "common/tsv.h"
+#include "common/utf8.h"
 #include "server/server.hpp"
-#include "server/utf8.hpp"
 #include "tests/server/server_client.hpp"
 #include "tests/support/test_database.h"
 
@@ -391,7 +390,7 @@ TEST_F(ServerHttp, TextFieldsMustBeUtf8WithoutNul) {
   for (const char* email : {"l@example.org", "n@example.org"})
     EXPECT_EQ(register_direct(email)["error"], "0") << email;
   const std::string text = all_log();
-  EXPECT_TRUE(common::utf8_valid(text)) << text;
+  EXPECT_TRUE(common::utf8::valid(text)) << text;
   EXPECT_EQ(text.find("sent to"), std::string::npos) << text;
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "state/box_rows.h"
-#include "state/tsv.h"
 
 namespace {
 
