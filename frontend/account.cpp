@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/data_form.h"
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -46,7 +47,7 @@ std::optional<Credentials> credentials_of(const json& reply) {
   if (id == reply.end() || token == reply.end() || !token->is_string()) return std::nullopt;
   Credentials c;
   c.token = token->get<std::string>();
-  if (c.token.empty() || !data_safe(c.token)) return std::nullopt;
+  if (c.token.empty() || !common::pair_safe(c.token)) return std::nullopt;
   if (id->is_number_integer()) {
     const auto v = id->get<std::int64_t>();
     if (id->is_number_unsigned() && id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX))
@@ -83,6 +84,10 @@ std::string local_database_fault() {
   return state::LocalServer::Instance ? state::LocalServer::Instance->database_fault() : "";
 }
 
+bool local_database_damaged() {
+  return state::LocalServer::Instance && state::LocalServer::Instance->database_damaged();
+}
+
 std::string index_url(const std::string& base) {
   return base + "/tessaro/index.php";
 }
@@ -106,6 +111,7 @@ void Account::Awake() {
   };
   attach("email_new_code", [this] { SendNewCode(); });
   attach("email_change_address", [this] { ChangeAddress(); });
+  attach("new_database_button", [this] { StartNewDatabase(); });
   // The record is about to be loaded anew: what was left undelivered is in the kept file.
   JsonHandler::record_loaded(std::nullopt);
 }
@@ -376,12 +382,20 @@ void Account::ShowError(int code) {
     if (engine::Object* t = retry->child("Text"); t && t->text) t->text->text = Exchange::text(31);
     retry->set_scale(1.0f);
   }
+  // A damaged database can be set aside for a new one, but only on the player's word.
+  engine::Object* anew = find("new_database_button");
+  if (anew) {
+    if (engine::Object* t = anew->child("Text"); t && t->text)
+      t->text->text = Exchange::text(state::kTextNewDatabase);
+    anew->set_scale(local_database_damaged() ? 1.0f : 0.0f);
+  }
 }
 
 void Account::TryAgain() {
   if (pending_) return;  // a request is already under way
   play_click();
   show("retry_button", false);
+  show("new_database_button", false);
   engine::log("trying again");
   UpdateProgress(0, 0, 5);
   // The in-process server opens its database again first; it may have been mended meanwhile.
@@ -389,6 +403,24 @@ void Account::TryAgain() {
     ShowError(0);
     return;
   }
+  sign_in_from_start();
+}
+
+void Account::StartNewDatabase() {
+  if (pending_ || !local_database_damaged()) return;
+  play_click();
+  show("retry_button", false);
+  show("new_database_button", false);
+  engine::log("starting a new database");
+  UpdateProgress(0, 0, 5);
+  if (!state::LocalServer::Instance->start_anew()) {
+    ShowError(0);
+    return;
+  }
+  sign_in_from_start();
+}
+
+void Account::sign_in_from_start() {
   if (Exchange::email.empty())
     OpenEmailBox();
   else

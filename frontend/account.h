@@ -14,7 +14,9 @@
 // proof, and a code the server voided (too many wrong tries, expired) reopen the e-mail box
 // with the address given before, so the player can ask for a new code. Every other failure
 // ends in the error display (slot 26, "Error! code: N" in the log), which leaves Exchange
-// as it was and offers "retry_button" to run the flow again from the login. A reply that is not a
+// as it was and offers "retry_button" to run the flow again from the login (and, when the
+// embedded server's database is damaged, "new_database_button" to set it aside for a new
+// one: only on that press is anything moved). A reply that is not a
 // JSON object, or that lacks a usable id and token where one is needed, is handled like a transport
 // failure. Texts go into the "data" field unescaped, so a value holding the pair delimiter or "=>"
 // is never sent. Reply log lines leave out the values of "token" and "proof"; no request's
@@ -49,10 +51,13 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   engine::Routine ZentaraRequest(engine::FormFields form, int request);
   engine::Routine NorvaneRequest(engine::FormFields form, int request);
   void UpdateProgress(int p0, int p1, int p2) override;
-  // The error display: slot 26, and "retry_button" (slot 31) to run the flow again.
+  // The error display: slot 26 (or what is wrong with the embedded server's database), and
+  // "retry_button" (slot 31) to run the flow again; for a damaged database also
+  // "new_database_button", which sets the file aside for a new one.
   void ShowError(int code);
   void TryAgain();
-  // The account server's address rule (persist/email_rule.h), and nothing that could add
+  void StartNewDatabase();
+  // The account server's address rule (common/email_rule.h), and nothing that could add
   // pairs to a request.
   static bool IsValidEmail(const std::string& e);
   void OpenEmailBox() override;
@@ -90,6 +95,9 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   void show_code_options(bool visible);
   // The stored account was refused: forget it (the settings stay) and sign in anew.
   void sign_in_again();
+  // The flow from the login (or the e-mail box when no address is known), after the error
+  // display.
+  void sign_in_from_start();
   // Starts the data server's "load" or "create" (the error display when it cannot be sent).
   void request_record(const std::string& value, bool after_login);
 

@@ -2,13 +2,14 @@
 // and the e-mail box with its submit action.
 #include <algorithm>
 
+#include "common/data_form.h"
+#include "common/email_rule.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "frontend/account.h"
-#include "persist/email_rule.h"
 #include "state/exchange.h"
 
 namespace persist {
@@ -27,7 +28,7 @@ std::string lower_ascii(std::string s) {
 
 bool Account::IsValidEmail(const std::string& e) {
   // The account server's own rule: an address it would refuse must not leave the box.
-  return address_acceptable(e) && data_safe(e);
+  return common::address_acceptable(e) && common::pair_safe(e);
 }
 
 void Account::set_text(const char* name, const std::string& text) {

@@ -9,16 +9,13 @@
 
 namespace persist {
 
-// True when `text` can be put into a "data" field as one value: it holds neither the pair
-// delimiter nor "=>".
-bool data_safe(const std::string& text);
 // `s` without white space at both ends.
 std::string trimmed(const std::string& s);
 // The reply body as a log line: the values of "token" and "proof" replaced by "<hidden>".
 std::string loggable_reply(const std::string& body);
 
 // The account requests 0 to 3 and the data server's requests; nullopt when a value is not
-// data_safe (the request must not be sent).
+// common::pair_safe (the request must not be sent).
 std::optional<engine::FormFields> login_form();
 std::optional<engine::FormFields> registration_form(const std::string& proof);
 std::optional<engine::FormFields> validation_registration_form();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/data_form.h"
 #include "common/utf8.h"
 
 namespace server {
@@ -19,24 +20,15 @@ std::optional<Arguments> Arguments::parse(std::string_view data,
            std::find(optional.begin(), optional.end(), n) != optional.end();
   };
   Arguments args;
-  if (!data.empty()) {
-    std::size_t pos = 0;
-    while (true) {
-      const std::size_t end = data.find(kDelimiter, pos);
-      const std::string_view pair =
-          data.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-      const std::size_t arrow = pair.find("=>");
-      if (arrow == std::string_view::npos) return fail("a pair without \"=>\"");
-      const std::string_view name = pair.substr(0, arrow);
-      if (!known(name)) return fail("unknown name in data");
-      if (args.values_.count(name)) return fail("duplicate name in data");
-      const std::string_view value = pair.substr(arrow + 2);
-      if (!common::utf8::valid_text(value)) return fail(std::string(name) + " is not UTF-8 text");
-      args.values_.emplace(std::string(name), std::string(value));
-      if (end == std::string_view::npos) break;
-      pos = end + kDelimiter.size();
-    }
-  }
+  std::string refused =
+      common::for_each_pair(data, [&](std::string_view name, std::string_view value) {
+        if (!known(name)) return std::string("unknown name in data");
+        if (args.values_.count(name)) return std::string("duplicate name in data");
+        if (!common::utf8::valid_text(value)) return std::string(name) + " is not UTF-8 text";
+        args.values_.emplace(std::string(name), std::string(value));
+        return std::string();
+      });
+  if (!refused.empty()) return fail(std::move(refused));
   for (std::string_view n : required)
     if (!args.values_.count(n)) return fail("missing " + std::string(n));
   return args;

@@ -1,6 +1,6 @@
-// The "data" field of a request: pairs of a name, "=>" and a value, joined by "|||,|||"; a pair
-// is split at its first "=>". Arguments::parse accepts only the names an operation knows, each
-// at most once, and every required one, with values of UTF-8 text without NUL.
+// The "data" field of a request (its form: common/data_form.h). Arguments::parse accepts only
+// the names an operation knows, each at most once, and every required one, with values of
+// UTF-8 text without NUL.
 #pragma once
 
 #include <map>
@@ -26,7 +26,5 @@ class Arguments {
  private:
   std::map<std::string, std::string, std::less<>> values_;
 };
-
-inline constexpr std::string_view kDelimiter = "|||,|||";
 
 }  // namespace server

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "server/email_rule.h"
+#include "common/email_rule.h"
 
 namespace server {
 
@@ -16,7 +16,8 @@ class Mailer {
   using Log = std::function<void(const std::string&)>;
   Mailer(std::string smtp_url, std::string smtp_from, std::filesystem::path outbox, Log log);
 
-  // address must already be checked by sendable_address. lang picks the text ("it", "en", ...).
+  // address must already be checked by common::address_acceptable. lang picks the text ("it", "en",
+  // ...).
   bool send_code(const std::string& address, const std::string& code, const std::string& lang);
 
  private:

@@ -11,14 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/arguments.h"
+#include "common/data_form.h"
 
 namespace server {
 
-inline constexpr int kLevels = 400;
-
 struct ProgressRecord {
   std::int32_t coins = 0, remove_ads = 0, total_coins = 0, video_ads = 0;
+  // In the form of the "data" field (common/data_form.h).
   std::string level_status;  // 400 integers joined by "|"
   std::string level_helps;   // 400 groups of three integers joined by "|", groups joined by "||"
   std::string level_text;    // 400 strings joined by "|"

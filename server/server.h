@@ -1,7 +1,7 @@
 // The reference server: data, account, version and image endpoints over HTTP(S) on one port,
-// with its state in SQLite or PostgreSQL. start() binds and serves from a thread of its own;
-// stop() (or the destructor) ends it and waits. One Server per SQLite file; several share a
-// PostgreSQL database. The game embeds it; the tessaro-server program runs it standalone.
+// with its state in SQLite. start() binds and serves from a thread of its own; stop() (or the
+// destructor) ends it and waits. One Server per database file. The game embeds it; the
+// tessaro-server program runs it standalone.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,5 @@ class Server {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// The proof the games-service stand-in hands to the game at sign-in (see games_proof.h).
-std::string make_games_proof(const std::string& secret, const std::string& email,
-                             std::int64_t expiry_unix);
 
 }  // namespace server

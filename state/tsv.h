@@ -1,8 +1,8 @@
-// Reading the shipped content tables: a strict reader for tab-separated
-// files (one row a line, an exact number of columns, no quoting). A line that breaks the
-// form is logged with its file and line number and skipped, never fatal; the problems are
-// also returned so the content checks can fail on them. Stateless; safe during static
-// initialisation (it touches no static object but the log's own function-local state).
+// Loading the shipped content tables with the strict reader of common/tsv.h (one row a line,
+// an exact number of columns). A line that breaks the form is logged with its file and line
+// number and skipped, never fatal; the problems are also returned so the content checks can
+// fail on them. Stateless; safe during static initialisation (it touches no static object but
+// the log's own function-local state).
 #pragma once
 
 #include <array>
@@ -13,25 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/tsv.h"
+
 namespace state {
 
-struct TsvProblem {
-  int line = 0;  // 1-based line of the file
-  std::string what;
-};
-
-struct TsvRows {
-  std::vector<std::vector<std::string>> rows;  // only the well-formed lines
-  std::vector<TsvProblem> problems;
-};
-
-// Splits `text` into lines ("\n", a "\r" before it is dropped; a leading byte-order mark is
-// ignored) and each line at tabs. A line with another column count or ill-formed UTF-8 is a
-// problem and is left out. The empty piece after a final line break is not a line.
-TsvRows parse_tsv(std::string_view text, std::size_t columns);
-
-// The whole file as bytes; nullopt when it cannot be read.
-std::optional<std::string> read_text_file(const std::filesystem::path& file);
+// The reader is common/tsv.h, shared with the art tools.
+using common::parse_tsv;
+using common::read_text_file;
+using common::TsvProblem;
+using common::TsvRows;
 
 template <std::size_t N>
 struct TsvTable {

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "bench/server/bench_form.h"
+#include "common/games_proof.h"
 #include "server/server.h"
 #include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
@@ -191,7 +192,7 @@ bool register_accounts(int port, std::vector<Account>& accounts) {
     const std::string email = "bench" + std::to_string(i) + "@example.org";
     const auto r = c.request("user", "registration",
                              "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                 server::make_games_proof(kSecret, email, 4'000'000'000));
+                                 common::make_games_proof(kSecret, email, 4'000'000'000));
     if (r["error"] != "0") return false;
     accounts[i].id = r["id"];
     accounts[i].token = r["token"];

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "bench/server/bench_form.h"
+#include "common/games_proof.h"
 #include "server/server.h"
 #include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
@@ -264,7 +265,7 @@ bool register_accounts(int port, std::vector<Account>& accounts, int first) {
     const auto r = nlohmann::json::parse(
         c.post(form("user", "registration",
                     "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                        server::make_games_proof(kSecret, email, 4'000'000'000))),
+                        common::make_games_proof(kSecret, email, 4'000'000'000))),
         nullptr, false);
     if (!r.is_object() || !r.contains("id")) return false;
     auto& a = accounts[i];

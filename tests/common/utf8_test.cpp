@@ -39,6 +39,7 @@ const Case kCases[] = {
     {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},
     {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},
     {"stray continuation bytes", "\x80\x80", U"\uFFFD\uFFFD", false},
+    {"a five-byte form", "\xF8\x88\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", false},
     {"bad byte inside a name", "Cura\xC3(ao", U"Cura\uFFFD(ao", false},
 };
 

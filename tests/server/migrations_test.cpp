@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hex.h"
 #include "server/crypto.h"
 #include "server/schema_migrations.h"
 
@@ -76,7 +77,7 @@ TEST(Migrations, EveryBackendsFilesAreCompiledInWithTheirChecksums) {
     ASSERT_FALSE(all->empty());
     EXPECT_EQ(all->front().version, 1);
     for (const Migration& m : *all)
-      EXPECT_EQ(std::string(m.checksum), server::crypto::to_hex(server::crypto::sha256(m.sql))) << m.name;
+      EXPECT_EQ(std::string(m.checksum), common::to_hex(server::crypto::sha256(m.sql))) << m.name;
     EXPECT_TRUE(server::pending_migrations(*all, {}).size() == all->size());
   }
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/games_proof.h"
 #include "server/server.h"
 #include "tests/server/server_client.h"
 
@@ -66,7 +67,7 @@ class Raw {
 json register_direct(Client& c, const std::string& email) {
   return c.request("user", "registration",
                    "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                       server::make_games_proof(kSecret, email, 4'000'000'000));
+                       common::make_games_proof(kSecret, email, 4'000'000'000));
 }
 
 // Dripping header bytes on many connections and holding many idle ones takes no answer away.

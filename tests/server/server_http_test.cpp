@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common/games_proof.h"
 #include "common/utf8.h"
 #include "server/server.h"
 #include "tests/server/server_client.h"
@@ -69,7 +70,7 @@ class ServerHttp : public ::testing::Test {
     return (from ? from : client.get())->request(key, value, data);
   }
   std::string proof(const std::string& email, std::int64_t valid_for = 600) {
-    return server::make_games_proof(kSecret, email, clock + valid_for);
+    return common::make_games_proof(kSecret, email, clock + valid_for);
   }
   json register_direct(const std::string& email) {
     return req("user", "registration",
@@ -174,7 +175,7 @@ TEST_F(ServerHttp, DirectRegistrationNeedsAValidProof) {
       {"forged mac",
        base + D + "proof=>" + std::to_string(kStart + 600) + "." + std::string(64, 'a')},
       {"proof with another secret",
-       base + D + "proof=>" + server::make_games_proof("another secret", email, kStart + 600)},
+       base + D + "proof=>" + common::make_games_proof("another secret", email, kStart + 600)},
       {"garbage proof", base + D + "proof=>x"},
   };
   for (const auto& c : refused) {
@@ -203,7 +204,7 @@ TEST_F(ServerHttp, WithoutAGamesSecretDirectRegistrationIsRefused) {
   const std::string email = "a@b.c";
   const json r = req("user", "registration",
                      "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                         server::make_games_proof("", email, kStart + 600));
+                         common::make_games_proof("", email, kStart + 600));
   EXPECT_EQ(r["error"], "6");
 }
 

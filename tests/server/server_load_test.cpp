@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "common/games_proof.h"
 #include "server/server.h"
 #include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
@@ -58,7 +59,7 @@ class ServerLoad : public ::testing::Test {
       const std::string email = "load" + std::to_string(i) + "@example.org";
       const json r = c.request("user", "registration",
                                "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+                                   common::make_games_proof(kSecret, email, 4'000'000'000));
       ASSERT_EQ(r["error"], "0");
       accounts[i].id = r["id"];
       accounts[i].token = r["token"];

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "common/games_proof.h"
 #include "server/server.h"
 #include "tests/server/server_client.h"
 #include "tests/support/child_processes.h"
@@ -76,7 +77,7 @@ class ServerCluster : public ::testing::Test {
       const std::string email = "cluster" + std::to_string(i) + "@example.org";
       const json r = c.request("user", "registration",
                                "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+                                   common::make_games_proof(kSecret, email, 4'000'000'000));
       ASSERT_EQ(r["error"], "0");
       accounts[i].id = r["id"];
       accounts[i].token = r["token"];
@@ -259,7 +260,7 @@ TEST_F(ServerCluster, OneAddressSignedUpAtOnceThroughThreeProcessesIsOneAccount)
       Client c(servers[p % 3]->port());
       const json r = c.request("user", "registration",
                                "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+                                   common::make_games_proof(kSecret, email, 4'000'000'000));
       std::lock_guard lock(m);
       ++answers[r["error"].is_string() ? r["error"].get<std::string>() : "?"];
       if (r.contains("id")) ids.insert(r["id"].get<long long>());

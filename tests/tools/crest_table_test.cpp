@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/levels.h"
 #include "tests/tools/art_test_support.h"
 #include "tools/art/charge_library.h"
 #include "tools/art/crest.h"
@@ -16,7 +17,7 @@ namespace {
 using art_test::content;
 namespace fs = std::filesystem;
 
-constexpr int kLevels = 400;
+constexpr int kLevels = common::kLevels;
 
 const tools::ChargeLibrary& library() {
   static const tools::ChargeLibrary lib(TESSARO_CHARGE_ICONS);

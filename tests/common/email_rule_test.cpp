@@ -1,14 +1,14 @@
-// One table of e-mail addresses decides for the game and for the account server alike: an
-// address the game lets through is one the server takes, and the other way round.
+// One table of e-mail addresses decides for the game and for the account server alike: the
+// rule both apply, and the game's e-mail box, which adds only that no address may add pairs
+// to a request.
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/email_rule.h"
 #include "frontend/account.h"
-#include "persist/email_rule.h"
-#include "server/email_rule.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string unescaped(const std::string& s) {
 }
 
 std::vector<Case> cases() {
-  std::ifstream in(std::string(PERSIST_FIXTURES_DIR) + "/email_addresses.tsv");
+  std::ifstream in(std::string(COMMON_FIXTURES_DIR) + "/email_addresses.tsv");
   std::vector<Case> out;
   std::string line;
   while (std::getline(in, line)) {
@@ -58,7 +58,7 @@ TEST(EmailRule, TheGameAndTheServerDecideEveryAddressAlike) {
   ASSERT_GE(table.size(), 20u);
   for (const Case& c : table) {
     EXPECT_EQ(persist::Account::IsValidEmail(c.address), c.accept) << "game: " << c.line;
-    EXPECT_EQ(server::sendable_address(c.address), c.accept) << "server: " << c.line;
+    EXPECT_EQ(common::address_acceptable(c.address), c.accept) << "rule: " << c.line;
   }
 }
 

@@ -1,11 +1,14 @@
-// The strict reader of the tab-separated content tables.
+// The reader of tab-separated tables: strict for the game's content tables (a line that
+// breaks the form is left out and reported), every line as it is for the art tools.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/tsv.h"
 #include "engine/log.h"
 #include "state/tsv.h"
+#include "tools/art/tables.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ TEST(Tsv, KeepsGoodLinesAndReportsEveryBadOne) {
       "h\t\xC3\n"           // 6: ill-formed UTF-8
       "\t\n"                // 7: two empty cells are fine
       "Fußball\t鹿島\r\n";  // 8: a Windows line end
-  const state::TsvRows r = state::parse_tsv(text, 2);
+  const common::TsvRows r = common::parse_tsv(text, 2);
   const std::vector<std::vector<std::string>> rows = {
       {"a", "b"}, {"c", "d"}, {"", ""}, {"Fußball", "鹿島"}};
   EXPECT_EQ(r.rows, rows);
@@ -29,9 +32,26 @@ TEST(Tsv, KeepsGoodLinesAndReportsEveryBadOne) {
   EXPECT_EQ(r.problems[0].what, "1 columns instead of 2");
   EXPECT_EQ(r.problems[3].what, "ill-formed UTF-8");
   // No final line break, and no text at all.
-  EXPECT_EQ(state::parse_tsv("x\ty", 2).rows.size(), 1u);
-  EXPECT_TRUE(state::parse_tsv("", 2).rows.empty());
-  EXPECT_TRUE(state::parse_tsv("", 2).problems.empty());
+  EXPECT_EQ(common::parse_tsv("x\ty", 2).rows.size(), 1u);
+  EXPECT_TRUE(common::parse_tsv("", 2).rows.empty());
+  EXPECT_TRUE(common::parse_tsv("", 2).problems.empty());
+}
+
+TEST(Tsv, TheToolsReadEveryLineAsItIs) {
+  const struct {
+    const char* text;
+    std::vector<std::vector<std::string>> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\tb\n", {{"a", "b"}}},
+      {"a\tb", {{"a", "b"}}},
+      {"a\n\nb\tc\td\n", {{"a"}, {""}, {"b", "c", "d"}}},
+      {"x\r\ny\t\r\n", {{"x"}, {"y", ""}}},
+      {"\xEF\xBB\xBFslot\tit\n", {{"slot", "it"}}},
+      {"h\t\xC3\n", {{"h", "\xC3"}}},  // the tools' own checks judge the cells
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::tsv_lines(c.text), c.lines) << c.text;
+  EXPECT_TRUE(tools::read_tsv("/nonexistent/table.tsv").empty());
 }
 
 TEST(Tsv, LoadLogsFileAndLine) {

@@ -1,14 +1,17 @@
-// The proof that the games service signed a player in with an e-mail address: the games-service
-// stand-in makes it, the server checks it before "registration" hands out an account's token.
-// Form: "<expiry unix seconds>.<hex HMAC-SHA256>", over the trimmed, lower-case address and the
-// expiry, keyed with the secret both sides share (hex-decoded when it is hex of 16+ bytes).
+// The proof that the games service signed a player in with an e-mail address: the game's
+// games-service stand-in makes it, the account server checks it before "registration" hands
+// out an account's token.
+// Form: "<expiry unix seconds>.<hex HMAC-SHA256>", the MAC over "tessaro-games-proof", the
+// trimmed, lower-case address and the expiry (one a line), keyed with the secret both sides
+// share (its bytes when it is hex of 16 bytes or more). Stateless; safe from any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace server {
+namespace common {
 
+// "" when the MAC cannot be computed.
 std::string make_games_proof(const std::string& secret, const std::string& email,
                              std::int64_t expiry_unix);
 
@@ -19,4 +22,4 @@ bool check_games_proof(const std::string& secret, const std::string& email,
 // The address as accounts are keyed: white space trimmed at both ends, ASCII lower case.
 std::string normal_email(const std::string& email);
 
-}  // namespace server
+}  // namespace common

@@ -1,6 +1,6 @@
-#include "persist/email_rule.h"
+#include "common/email_rule.h"
 
-namespace persist {
+namespace common {
 
 bool address_acceptable(const std::string& a) {
   if (a.empty() || a.size() > 254) return false;
@@ -15,4 +15,4 @@ bool address_acceptable(const std::string& a) {
   return true;
 }
 
-}  // namespace persist
+}  // namespace common
