@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,8 +41,12 @@ Result run(server::Storage& store, std::vector<Player>& players, std::size_t in_
   std::vector<double> lat;
   lat.reserve(1 << 20);
   std::size_t running = in_flight;
+  // Units whose save is reported and that go again. The report can run inside submit() (an idle
+  // store applies a unit on the caller's thread), so saving again from the report would recurse
+  // once per save and overflow the stack; this thread sends them instead.
+  std::deque<Player*> again;
   const auto start = Clock::now();
-  std::function<void(Player&)> save = [&](Player& p) {
+  auto save = [&](Player& p) {
     ++p.record.coins;
     p.sent = Clock::now();
     store.submit(
@@ -50,21 +55,26 @@ Result run(server::Storage& store, std::vector<Player>& players, std::size_t in_
         },
         [&, pp = &p](std::exception_ptr) {
           const auto now = Clock::now();
-          {
-            std::lock_guard lock(m);
-            lat.push_back(std::chrono::duration<double, std::milli>(now - pp->sent).count());
-          }
-          if (now - start < std::chrono::duration<double>(seconds)) {
-            save(*pp);
-          } else {
-            std::lock_guard lock(m);
-            if (--running == 0) finished.notify_one();
-          }
+          std::lock_guard lock(m);
+          lat.push_back(std::chrono::duration<double, std::milli>(now - pp->sent).count());
+          if (now - start < std::chrono::duration<double>(seconds))
+            again.push_back(pp);
+          else
+            --running;
+          finished.notify_one();
         });
   };
   for (std::size_t i = 0; i < in_flight; ++i) save(players[i]);
   std::unique_lock lock(m);
-  finished.wait(lock, [&] { return running == 0; });
+  for (;;) {
+    finished.wait(lock, [&] { return running == 0 || !again.empty(); });
+    if (again.empty()) break;
+    Player* p = again.front();
+    again.pop_front();
+    lock.unlock();
+    save(*p);
+    lock.lock();
+  }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   Result r;
   r.saves_per_s = lat.size() / elapsed;
