@@ -1,7 +1,7 @@
 // The progress record that the data server has not acknowledged yet, kept in the private
 // data directory ("tessaro.pending") so that it survives the end of the run and is sent at
 // the next start. It holds the account id it belongs to, the record, and the server's
-// record it grew from (for the merge, persist/record_merge.h); never the token. Written
+// record it grew from (for the merge, common/record_merge.h); never the token. Written
 // atomically with mode 0600 (persist/atomic_file.h); a damaged file, or one whose records
 // hold impossible values (ProgressRecord::fault), is logged and removed.
 // Main thread only.

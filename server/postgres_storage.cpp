@@ -28,6 +28,8 @@ namespace server {
 namespace {
 
 constexpr int kTokensPerAccount = 8;
+// Devices whose newest save is remembered; an older one's next save merges by its own base.
+constexpr int kDevicesPerAccount = 8;
 constexpr std::size_t kMaxBatch = 128;
 constexpr int kAttempts = 5;
 // Any fixed number: the key of the advisory lock that makes starting servers migrate in turn.
@@ -103,6 +105,9 @@ enum Stmt : int {
   kTouchLimit,
   kLockLimit,
   kPutLimit,
+  kDeviceSave,
+  kPutDeviceSave,
+  kTrimDeviceSaves,
   kStatementCount
 };
 
@@ -113,15 +118,17 @@ const std::array<const char*, kStatementCount> kSql = {
     "DELETE FROM tokens WHERE account_id = $1 AND id NOT IN "
     "(SELECT id FROM tokens WHERE account_id = $1 ORDER BY id DESC LIMIT $2)",
     "SELECT hash FROM tokens WHERE account_id = $1",
-    "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
-    "FROM records WHERE account_id = $1",
+    // Locked: a save that merges reads the record it replaces, and another process's save of
+    // the same account waits until this one is committed.
+    "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text, "
+    "revision FROM records WHERE account_id = $1 FOR UPDATE",
     "INSERT INTO records (account_id, coins, remove_ads, total_coins, video_ads, level_status, "
-    "level_helps, level_text, updated) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "level_helps, level_text, updated, revision) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 1) "
     "ON CONFLICT (account_id) DO UPDATE SET coins = excluded.coins, "
     "remove_ads = excluded.remove_ads, total_coins = excluded.total_coins, "
     "video_ads = excluded.video_ads, level_status = excluded.level_status, "
     "level_helps = excluded.level_helps, level_text = excluded.level_text, "
-    "updated = excluded.updated",
+    "updated = excluded.updated, revision = records.revision + 1 RETURNING revision",
     "INSERT INTO codes (email, salt, hash, expires, wrong_tries) VALUES ($1, $2, $3, $4, $5) "
     "ON CONFLICT (email) DO UPDATE SET salt = excluded.salt, hash = excluded.hash, "
     "expires = excluded.expires, wrong_tries = excluded.wrong_tries",
@@ -134,6 +141,14 @@ const std::array<const char*, kStatementCount> kSql = {
     "WHERE subject = $1 FOR UPDATE",
     "UPDATE limits SET window_start = $2, sent = $3, failures = $4, lockouts = $5, "
     "locked_until = $6, last_failure = $7 WHERE subject = $1",
+    "SELECT revision, coins, total_coins, video_ads FROM device_saves "
+    "WHERE account_id = $1 AND device = $2",
+    "INSERT INTO device_saves (account_id, device, revision, coins, total_coins, video_ads) "
+    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, device) DO UPDATE SET "
+    "revision = excluded.revision, coins = excluded.coins, total_coins = excluded.total_coins, "
+    "video_ads = excluded.video_ads",
+    "DELETE FROM device_saves WHERE account_id = $1 AND device NOT IN "
+    "(SELECT device FROM device_saves WHERE account_id = $1 ORDER BY revision DESC LIMIT $2)",
 };
 
 std::string trimmed(std::string s) {
@@ -301,7 +316,7 @@ class PgTransaction final : public Transaction {
     return match;
   }
 
-  std::optional<ProgressRecord> load_record(std::int64_t account) override {
+  std::optional<ProgressRecord> load_record(std::int64_t account, std::int64_t* revision) override {
     const Result r = c_.prepared(kLoadRecord, {account});
     if (r.rows() == 0) return std::nullopt;
     ProgressRecord p;
@@ -312,13 +327,31 @@ class PgTransaction final : public Transaction {
     p.level_status = r.text(0, 4);
     p.level_helps = r.text(0, 5);
     p.level_text = r.bytes(0, 6);
+    if (revision) *revision = r.integer(0, 7);
     return p;
   }
 
-  void save_record(std::int64_t account, const ProgressRecord& p, std::int64_t now) override {
-    c_.prepared(kSaveRecord, {account, p.coins, p.remove_ads, p.total_coins, p.video_ads,
-                              std::string_view(p.level_status), std::string_view(p.level_helps),
-                              Param::bytes(p.level_text), now});
+  std::int64_t save_record(std::int64_t account, const ProgressRecord& p,
+                           std::int64_t now) override {
+    return c_
+        .prepared(kSaveRecord, {account, p.coins, p.remove_ads, p.total_coins, p.video_ads,
+                                std::string_view(p.level_status), std::string_view(p.level_helps),
+                                Param::bytes(p.level_text), now})
+        .integer(0, 0);
+  }
+
+  std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {
+    const Result r = c_.prepared(kDeviceSave, {account, device});
+    if (r.rows() == 0) return std::nullopt;
+    return DeviceSave{r.integer(0, 0), static_cast<std::int32_t>(r.integer(0, 1)),
+                      static_cast<std::int32_t>(r.integer(0, 2)),
+                      static_cast<std::int32_t>(r.integer(0, 3))};
+  }
+
+  void put_device_save(std::int64_t account, const std::string& device,
+                       const DeviceSave& d) override {
+    c_.prepared(kPutDeviceSave, {account, device, d.revision, d.coins, d.total_coins, d.video_ads});
+    c_.prepared(kTrimDeviceSaves, {account, kDevicesPerAccount});
   }
 
   void put_code(const std::string& email, const PendingCode& code) override {

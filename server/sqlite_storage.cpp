@@ -25,6 +25,8 @@ namespace server {
 namespace {
 
 constexpr int kTokensPerAccount = 8;
+// Devices whose newest save is remembered; an older one's next save merges by its own base.
+constexpr int kDevicesPerAccount = 8;
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -53,6 +55,22 @@ CREATE TABLE IF NOT EXISTS limits (
   failures INTEGER NOT NULL, lockouts INTEGER NOT NULL,
   locked_until INTEGER NOT NULL, last_failure INTEGER NOT NULL);
 )sql";
+
+// Changes to the schema above, in order: migration k brings a database from user_version k to
+// k + 1, in the transaction that records it. A released one is never edited.
+const char* const kMigrations[] = {
+    // Saves carry the revision they were based on: a revision per record, and what each
+    // device's newest save delivered.
+    R"sql(
+ALTER TABLE records ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE device_saves (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  device TEXT NOT NULL,
+  revision INTEGER NOT NULL,
+  coins INTEGER NOT NULL, total_coins INTEGER NOT NULL, video_ads INTEGER NOT NULL,
+  PRIMARY KEY (account_id, device));
+)sql",
+};
 
 // A prepared statement, kept for the life of the connection.
 class Statement {
@@ -172,6 +190,7 @@ class SqliteStorage final : public Storage, private Transaction {
       exec("PRAGMA wal_autocheckpoint=4000");
       exec("PRAGMA foreign_keys=ON");
       exec(kSchema);
+      migrate();
       begin_ = &statement("BEGIN IMMEDIATE");
       commit_ = &statement("COMMIT");
       rollback_ = &statement("ROLLBACK");
@@ -295,6 +314,29 @@ class SqliteStorage final : public Storage, private Transaction {
     }
   }
 
+  // Brings the schema to the newest migration; refuses a database from a newer server.
+  void migrate() {
+    const int known = static_cast<int>(std::size(kMigrations));
+    exec("BEGIN IMMEDIATE");
+    try {
+      int version = 0;
+      {
+        Statement s(db_, "PRAGMA user_version");
+        Query q(s);
+        if (q.step()) version = static_cast<int>(q.integer(0));
+      }
+      if (version > known)
+        throw std::runtime_error("the database's schema (version " + std::to_string(version) +
+                                 ") is newer than this server knows");
+      for (int v = version; v < known; ++v) exec(kMigrations[v]);
+      if (version < known) exec(("PRAGMA user_version=" + std::to_string(known)).c_str());
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
   void exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -351,10 +393,10 @@ class SqliteStorage final : public Storage, private Transaction {
     return match;
   }
 
-  std::optional<ProgressRecord> load_record(std::int64_t account) override {
+  std::optional<ProgressRecord> load_record(std::int64_t account, std::int64_t* revision) override {
     auto q = query(
-        "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
-        "FROM records WHERE account_id = ?");
+        "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text, "
+        "revision FROM records WHERE account_id = ?");
     q.bind(account);
     if (!q.step()) return std::nullopt;
     ProgressRecord r;
@@ -365,19 +407,21 @@ class SqliteStorage final : public Storage, private Transaction {
     r.level_status = q.bytes(4);
     r.level_helps = q.bytes(5);
     r.level_text = q.bytes(6);
+    if (revision) *revision = q.integer(7);
     return r;
   }
 
-  void save_record(std::int64_t account, const ProgressRecord& r, std::int64_t now) override {
-    query(
+  std::int64_t save_record(std::int64_t account, const ProgressRecord& r,
+                           std::int64_t now) override {
+    auto q = query(
         "INSERT INTO records(account_id, coins, remove_ads, total_coins, video_ads, level_status, "
-        "level_helps, level_text, updated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "level_helps, level_text, updated, revision) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
         "ON CONFLICT(account_id) DO UPDATE SET coins = excluded.coins, "
         "remove_ads = excluded.remove_ads, total_coins = excluded.total_coins, "
         "video_ads = excluded.video_ads, level_status = excluded.level_status, "
         "level_helps = excluded.level_helps, level_text = excluded.level_text, "
-        "updated = excluded.updated")
-        .bind(account)
+        "updated = excluded.updated, revision = records.revision + 1 RETURNING revision");
+    q.bind(account)
         .bind(r.coins)
         .bind(r.remove_ads)
         .bind(r.total_coins)
@@ -385,7 +429,44 @@ class SqliteStorage final : public Storage, private Transaction {
         .bind_text(r.level_status)
         .bind_text(r.level_helps)
         .bind_text(r.level_text)
-        .bind(now)
+        .bind(now);
+    if (!q.step()) throw std::runtime_error("save: no revision returned");
+    const std::int64_t revision = q.integer(0);
+    while (q.step()) {
+    }
+    return revision;
+  }
+
+  std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {
+    auto q = query(
+        "SELECT revision, coins, total_coins, video_ads FROM device_saves "
+        "WHERE account_id = ? AND device = ?");
+    q.bind(account).bind_text(device);
+    if (!q.step()) return std::nullopt;
+    return DeviceSave{q.integer(0), static_cast<std::int32_t>(q.integer(1)),
+                      static_cast<std::int32_t>(q.integer(2)),
+                      static_cast<std::int32_t>(q.integer(3))};
+  }
+
+  void put_device_save(std::int64_t account, const std::string& device,
+                       const DeviceSave& d) override {
+    query(
+        "INSERT INTO device_saves(account_id, device, revision, coins, total_coins, video_ads) "
+        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(account_id, device) DO UPDATE SET "
+        "revision = excluded.revision, coins = excluded.coins, "
+        "total_coins = excluded.total_coins, video_ads = excluded.video_ads")
+        .bind(account)
+        .bind_text(device)
+        .bind(d.revision)
+        .bind(d.coins)
+        .bind(d.total_coins)
+        .bind(d.video_ads)
+        .run();
+    query(
+        "DELETE FROM device_saves WHERE account_id = ?1 AND device NOT IN "
+        "(SELECT device FROM device_saves WHERE account_id = ?1 ORDER BY revision DESC LIMIT ?2)")
+        .bind(account)
+        .bind(kDevicesPerAccount)
         .run();
   }
 

@@ -41,6 +41,16 @@ struct Limit {
   bool operator==(const Limit&) const = default;
 };
 
+// What the store knows of one device's newest save on an account: the revision that save
+// produced and the counters it sent. A device whose answer was lost bases its next save on an
+// older revision; this tells the merge what the device had already delivered.
+struct DeviceSave {
+  std::int64_t revision = 0;
+  std::int32_t coins = 0, total_coins = 0, video_ads = 0;
+
+  bool operator==(const DeviceSave&) const = default;
+};
+
 // The operations a unit may use. Valid only inside the run() call that passed it.
 class Transaction {
  public:
@@ -53,9 +63,23 @@ class Transaction {
   virtual void add_token(std::int64_t account, const std::string& token_hash, std::int64_t now) = 0;
   virtual bool token_matches(std::int64_t account, const std::string& token_hash) = 0;
 
-  virtual std::optional<ProgressRecord> load_record(std::int64_t account) = 0;
-  virtual void save_record(std::int64_t account, const ProgressRecord& record,
-                           std::int64_t now) = 0;
+  // The record and, when revision is not null, its revision (every save raises it by one; a
+  // record from before revisions has 0). On PostgreSQL the row stays locked until the unit
+  // ends, so that two processes merging saves of one account take turns.
+  virtual std::optional<ProgressRecord> load_record(std::int64_t account,
+                                                    std::int64_t* revision) = 0;
+  std::optional<ProgressRecord> load_record(std::int64_t account) {
+    return load_record(account, nullptr);
+  }
+  // Stores the record whole; returns its new revision.
+  virtual std::int64_t save_record(std::int64_t account, const ProgressRecord& record,
+                                   std::int64_t now) = 0;
+  // The newest save of `device` (a name the game makes up per run) on the account; the store
+  // keeps the newest few devices per account.
+  virtual std::optional<DeviceSave> device_save(std::int64_t account,
+                                                const std::string& device) = 0;
+  virtual void put_device_save(std::int64_t account, const std::string& device,
+                               const DeviceSave& save) = 0;
 
   virtual void put_code(const std::string& email, const PendingCode& code) = 0;
   virtual std::optional<PendingCode> get_code(const std::string& email) = 0;

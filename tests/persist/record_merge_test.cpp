@@ -1,5 +1,5 @@
-// What wins when this device's undelivered record meets the server's, and the file that
-// keeps the undelivered record across runs.
+// The merge rule that the game and the data server share (what wins when a record meets one
+// it did not grow from), and the file that keeps the game's undelivered record across runs.
 #include <sys/stat.h>
 
 #include <fstream>
@@ -7,17 +7,24 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/record_merge.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "persist/pending_record.h"
-#include "persist/record_merge.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using persist::merge_records;
 using persist::PendingRecord;
 using persist::ProgressRecord;
+
+// The rule on the game's records, with the whole base as the game keeps it.
+ProgressRecord merge_records(const ProgressRecord& server, const ProgressRecord& mine,
+                             const std::optional<ProgressRecord>& base) {
+  return ProgressRecord::from_common(common::merge_from_base(
+      server.to_common(), mine.to_common(),
+      base ? std::optional<common::Record>(base->to_common()) : std::nullopt));
+}
 
 // A record reached from the new player's one by `change`.
 template <class F>
@@ -126,6 +133,57 @@ TEST(RecordMerge, WithoutABaseTheLargerTotalWinsWithItsBalance) {
     EXPECT_EQ(out.level_status[0], 2);
     EXPECT_EQ(out.level_status[1], 1);
   }
+}
+
+// The server knows the base by its revision and holds only its counters: the same merge, but an
+// unchanged server is the caller's to see (by revision), so every difference is merged.
+TEST(RecordMerge, ABaseOfCountersMergesLikeTheWholeBase) {
+  const ProgressRecord base = made([](ProgressRecord& r) {
+    r.coins = 100;
+    r.total_coins = 100;
+  });
+  const ProgressRecord server = made([](ProgressRecord& r) {
+    r.coins = 150;  // level 2 solved on the other device
+    r.total_coins = 150;
+    r.level_status[1] = 2;
+  });
+  const ProgressRecord mine = made([](ProgressRecord& r) {
+    r.coins = 100 + 20 - 50;  // a video, then a better crest for level 5
+    r.total_coins = 120;
+    r.videoads_counter = 1;
+    r.level_helps[4][1] = 2;
+    r.level_text[4] = "A__";
+  });
+  const common::Record by_counters =
+      common::merge_records(server.to_common(), mine.to_common(),
+                            std::optional<common::BaseTotals>(common::totals_of(base.to_common())));
+  EXPECT_EQ(by_counters, merge_records(server, mine, base).to_common());
+  const ProgressRecord out = ProgressRecord::from_common(by_counters);
+  EXPECT_EQ(out.level_status[1], 2);
+  EXPECT_EQ(out.level_helps[4][1], 2);
+  EXPECT_EQ(out.level_text[4], "A__");
+  EXPECT_EQ(out.total_coins, 170);
+  EXPECT_EQ(out.coins, 120);
+  EXPECT_EQ(out.videoads_counter, 1);
+  // Already stored: nothing is added twice.
+  EXPECT_EQ(
+      common::merge_records(server.to_common(), server.to_common(),
+                            std::optional<common::BaseTotals>(common::totals_of(base.to_common()))),
+      server.to_common());
+}
+
+TEST(RecordMerge, SidesOfDifferentLengthsKeepEveryLevel) {
+  common::Record server, mine;
+  server.level_status = {2, 1};
+  server.level_helps = {{0, 3, 0}, {1, 3, 0}};
+  server.level_text = {"", "B_"};
+  mine.level_status = {1, 1, 2};
+  mine.level_helps = {{0, 2, 0}, {0, 3, 0}, {0, 3, 1}};
+  mine.level_text = {"A_", "", ""};
+  const common::Record out = common::merge_records(server, mine, std::nullopt);
+  EXPECT_EQ(out.level_status, (std::vector<int>{2, 1, 2}));
+  EXPECT_EQ(out.level_helps, (std::vector<std::array<int, 3>>{{0, 2, 0}, {1, 3, 0}, {0, 3, 1}}));
+  EXPECT_EQ(out.level_text, (std::vector<std::string>{"", "B_", ""}));
 }
 
 class PendingFile : public ::testing::Test {
