@@ -142,8 +142,9 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   static inline std::optional<ProgressRecord> on_server_;
   // The server's revision of on_server_, when it told us.
   static inline std::optional<std::int64_t> revision_;
-  // This run's name towards the server, made up at the first save.
+  // This run's name towards the server, made up when first needed (device_name()).
   static inline std::string device_;
+  static const std::string& device_name();
   static inline std::optional<ProgressRecord> in_file_;
   // Game time of the next quiet try, and the wait before the one after it.
   static inline double retry_at_ = 0;

@@ -50,8 +50,7 @@ std::optional<std::int64_t> JsonHandler::revision_in(const nlohmann::json& reply
   return v;
 }
 
-std::string JsonHandler::base_pairs() {
-  if (!revision_ || !on_server_) return "";
+const std::string& JsonHandler::device_name() {
   if (device_.empty()) {
     // Only needs to differ from the other devices' names on the account.
     std::random_device rd;
@@ -59,6 +58,12 @@ std::string JsonHandler::base_pairs() {
     static const char hex[] = "0123456789abcdef";
     for (int k = 0; k < 16; ++k) device_ += hex[(n >> (4 * k)) & 15];
   }
+  return device_;
+}
+
+std::string JsonHandler::base_pairs() {
+  if (!revision_ || !on_server_) return "";
+  device_name();
   const std::string& d = Exchange::delimiter;
   return "revision=>" + std::to_string(*revision_) + d + "coins=>" +
          std::to_string(on_server_->coins) + d + "total_coins=>" +
@@ -119,7 +124,25 @@ bool JsonHandler::adopt_loaded(const ProgressRecord& loaded, std::optional<std::
     loaded.to_exchange();
     return false;
   }
-  // Progress an earlier run could not deliver: merged with the server's record.
+  // Progress an earlier run could not deliver. Where the server numbers its records and still
+  // has the one it grew from, the server merges it: it knows what that run had delivered
+  // already (a save whose answer was lost), which a merge here would count again.
+  if (kept->id == Exchange::id && kept->base && kept->base_revision && revision &&
+      *kept->base_revision <= *revision && !kept->device.empty()) {
+    if (*kept->base_revision == *revision && kept->record == loaded) {
+      loaded.to_exchange();
+      PendingRecord::remove();
+      return false;
+    }
+    kept->record.to_exchange();
+    on_server_ = kept->base;
+    revision_ = kept->base_revision;
+    device_ = kept->device;
+    engine::log("sending the progress kept from an earlier run");
+    keep_until_acknowledged();
+    return true;
+  }
+  // Otherwise merged here with the server's record.
   const std::optional<ProgressRecord> base = kept->id == Exchange::id ? kept->base : std::nullopt;
   const ProgressRecord merged = ProgressRecord::from_common(common::merge_from_base(
       loaded.to_common(), kept->record.to_common(),
@@ -174,7 +197,7 @@ bool JsonHandler::keep() {
   if (Exchange::id <= 0 || saves_held_) return true;
   const ProgressRecord now = ProgressRecord::from_exchange();
   if (in_file_ && *in_file_ == now) return true;
-  PendingRecord kept{Exchange::id, now, on_server_};
+  PendingRecord kept{Exchange::id, now, on_server_, revision_, device_name()};
   if (!kept.write()) return false;
   in_file_ = now;
   told_ = false;

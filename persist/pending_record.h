@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,11 @@ struct PendingRecord {
   int id = 0;
   ProgressRecord record;
   std::optional<ProgressRecord> base;
+  // The server's revision of `base` and the run's device name, when the server numbers its
+  // records: the next start then lets the server merge, which knows what this device had
+  // already delivered.
+  std::optional<std::int64_t> base_revision = std::nullopt;
+  std::string device = {};
 
   // The data directory + "/tessaro.pending".
   static std::string path();
