@@ -346,6 +346,10 @@ void Player::Impl::frame() {
     // The player left the game with the back key: it starts again, as a phone would.
     script.push_back("# the game quit; it starts again");
     ++stats.restarts;
+    // The game ends first, as its process would (its scene keeps what is undelivered), then
+    // a new one starts from the files.
+    driver.reset();
+    app.reset();
     state::reset_exchange();
     own_total = -1;
     start_app();
@@ -791,9 +795,9 @@ bool Player::Impl::home_step() {
     run_line("key escape");
     return false;
   }
-  for (const char* name : {"proceed_button", "no_help", "no_video", "button_no", "not_download_en",
-                           "not_download_it", "policy_accept_en", "allow_en", "en", "retry_button",
-                           "close_level", "back_levels", "back_button"})
+  for (const char* name : {"proceed_button", "quit_no", "no_help", "no_video", "button_no",
+                           "not_download_en", "not_download_it", "policy_accept_en", "allow_en",
+                           "en", "retry_button", "close_level", "back_levels", "back_button"})
     if (tap_if_shown(name)) {
       run_line("frames 20");
       if (app->http().transport().in_flight() > 0)

@@ -346,8 +346,10 @@ class TwoDevices : public ServerHttp {
     ASSERT_EQ(req("user-data", "edit", start_record.data(id, token))["error"], "0");
     const json loaded = req("user-data", "load", id_token(account));
     ASSERT_TRUE(start_record.matches(loaded)) << loaded.dump();
-    ASSERT_TRUE(loaded["revision"].is_number_integer()) << loaded.dump();
-    start_revision = loaded["revision"];
+    // Loads answer the revision (each test fails on its own without it).
+    const auto revision = loaded.find("revision");
+    EXPECT_TRUE(revision != loaded.end() && revision->is_number_integer()) << loaded.dump();
+    if (revision != loaded.end() && revision->is_number_integer()) start_revision = *revision;
   }
 
   static std::string base_of(long long revision, const Save& s, const std::string& device) {
@@ -380,7 +382,7 @@ TEST_F(TwoDevices, AStaleSaveIsMergedAndKeepsTheOtherDevicesSolve) {
   a.coins = a.total_coins = 150;
   const json a_reply = save(a, base_of(start_revision, start_record, "device-a"));
   ASSERT_EQ(a_reply["error"], "0") << a_reply.dump();
-  EXPECT_EQ(a_reply["revision"], start_revision + 1);
+  EXPECT_EQ(a_reply.value("revision", json()), start_revision + 1);
   EXPECT_FALSE(a_reply.contains("level_status")) << "nothing merged: no record to adopt";
   EXPECT_TRUE(a.matches(load()));
 
@@ -389,12 +391,13 @@ TEST_F(TwoDevices, AStaleSaveIsMergedAndKeepsTheOtherDevicesSolve) {
   b.text[4] = "A__";
   const json b_reply = save(b, base_of(start_revision, start_record, "device-b"));
   ASSERT_EQ(b_reply["error"], "0") << b_reply.dump();
-  EXPECT_EQ(b_reply["revision"], start_revision + 2);
+  EXPECT_EQ(b_reply.value("revision", json()), start_revision + 2);
   Save merged = a;
   merged.text[4] = "A__";
-  EXPECT_TRUE(merged.matches(b_reply)) << "B adopts the merge: " << b_reply.dump();
+  EXPECT_TRUE(b_reply.contains("coins") && merged.matches(b_reply))
+      << "B adopts the merge: " << b_reply.dump();
   EXPECT_TRUE(merged.matches(load()));
-  EXPECT_EQ(load()["revision"], start_revision + 2);
+  EXPECT_EQ(load().value("revision", json()), start_revision + 2);
 }
 
 TEST_F(TwoDevices, EarningsOfBothSidesAddUpAndSpendingIsNotRefunded) {
@@ -458,7 +461,7 @@ TEST_F(TwoDevices, AnOldClientsSaveStillReplacesTheRecord) {
   EXPECT_EQ(r, json({{"error", "0"}}));
   EXPECT_TRUE(old.matches(load()));
   // The revision still moves on: a device based on the save before is merged.
-  EXPECT_EQ(load()["revision"], start_revision + 2);
+  EXPECT_EQ(load().value("revision", json()), start_revision + 2);
 }
 
 TEST_F(TwoDevices, ABaseFromTheFutureOrGarbageIsRefusedAsMalformed) {
@@ -491,8 +494,8 @@ TEST_F(TwoDevices, ABaseFromTheFutureOrGarbageIsRefusedAsMalformed) {
   const json before = load();
   for (const auto& c : cases) {
     const json r = save(a, c.base);
-    EXPECT_EQ(r["error"], "4") << c.what << ": " << r.dump();
-    EXPECT_TRUE(r["message"].is_string()) << c.what;
+    EXPECT_EQ(r.value("error", json()), "4") << c.what << ": " << r.dump();
+    EXPECT_TRUE(r.contains("message") && r["message"].is_string()) << c.what;
     EXPECT_EQ(load(), before) << c.what;
   }
   // "base" twice is refused like any field sent twice.
