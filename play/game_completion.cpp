@@ -60,9 +60,6 @@ engine::Routine Game::LevelCompleted() {
       if (overlay && overlay->image) overlay->image->color = {255, 255, 255, 255};
       hide("level");
       hide("background2");
-      // The panel covers the top bar's balance from now on: it is the whole one again, from
-      // this frame on rather than the next.
-      show_coins();
       co_return;
     }
     if (overlay && overlay->image) overlay->image->color = {255, 255, 255, alpha};

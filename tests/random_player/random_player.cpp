@@ -582,9 +582,7 @@ void Player::Impl::check() {
     engine::Object* counter = app->scene()->find("total_coins");
     // While the completion panel fades in over the level, the counter keeps the balance
     // without the reward, which the panel then counts in.
-    // As the game reads it: the level's own scale (the fade), not an ad over the scene.
-    engine::Object* view = app->scene()->find("level");
-    const bool fading_in = g && g->coins_before_reward() >= 0 && view && view->self_visible();
+    const bool fading_in = g && g->coins_before_reward() >= 0 && shown(app->scene()->find("level"));
     const int balance = fading_in ? g->coins_before_reward() : Exchange::coins;
     if (g && !state::JsonHandler::saving && !merged_last_frame && shown(counter) &&
         counter->label() && a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
