@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/data_form.h"
 #include "common/record_merge.h"
 #include "engine/context.h"
 #include "engine/log.h"
@@ -64,11 +65,13 @@ const std::string& JsonHandler::device_name() {
 std::string JsonHandler::base_pairs() {
   if (!revision_ || !on_server_) return "";
   device_name();
-  const std::string& d = Exchange::delimiter;
-  return "revision=>" + std::to_string(*revision_) + d + "coins=>" +
-         std::to_string(on_server_->coins) + d + "total_coins=>" +
-         std::to_string(on_server_->total_coins) + d + "video_ads=>" +
-         std::to_string(on_server_->videoads_counter) + d + "device=>" + device_;
+  std::string base;
+  common::add_pair(base, "revision", std::to_string(*revision_));
+  common::add_pair(base, "coins", std::to_string(on_server_->coins));
+  common::add_pair(base, "total_coins", std::to_string(on_server_->total_coins));
+  common::add_pair(base, "video_ads", std::to_string(on_server_->videoads_counter));
+  common::add_pair(base, "device", device_);
+  return base;
 }
 
 bool JsonHandler::save_answered(const nlohmann::json& reply, const ProgressRecord& sent,
