@@ -83,9 +83,39 @@ Record merge_records(const Record& server, const Record& mine,
 Record merge_from_base(const Record& server, const Record& mine,
                        const std::optional<Record>& base) {
   if (server == mine) return server;
-  if (base && server == *base) return mine;
-  return merge_records(server, mine,
-                       base ? std::optional<BaseTotals>(totals_of(*base)) : std::nullopt);
+  if (!base) return merge_records(server, mine, std::nullopt);
+  if (server == *base) return mine;
+  if (mine == *base) return server;
+  // Where both sides changed a field, the two-sided rule decides.
+  Record out = merge_records(server, mine, totals_of(*base));
+  const std::size_t levels = out.level_status.size();
+  const bool same_shape = base->level_status.size() == levels &&
+                          base->level_helps.size() == levels && base->level_text.size() == levels;
+  if (!same_shape || server.level_status.size() != levels || mine.level_status.size() != levels ||
+      server.level_helps.size() != levels || mine.level_helps.size() != levels ||
+      server.level_text.size() != levels || mine.level_text.size() != levels)
+    return out;
+  // A field only one side changed takes that side's value, also when the change takes
+  // something back (a help undone and refunded after its save failed).
+  auto pick = [](const auto& s, const auto& m, const auto& b, const auto& both) {
+    return s == b ? m : m == b ? s : both;
+  };
+  for (std::size_t i = 0; i < levels; ++i) {
+    out.level_status[i] = pick(server.level_status[i], mine.level_status[i], base->level_status[i],
+                               out.level_status[i]);
+    for (std::size_t k = 0; k < 3; ++k)
+      out.level_helps[i][k] = pick(server.level_helps[i][k], mine.level_helps[i][k],
+                                   base->level_helps[i][k], out.level_helps[i][k]);
+    out.level_text[i] = out.level_status[i] == 2 ? std::string()
+                                                 : pick(server.level_text[i], mine.level_text[i],
+                                                        base->level_text[i], out.level_text[i]);
+  }
+  out.remove_ads = pick(server.remove_ads, mine.remove_ads, base->remove_ads, out.remove_ads);
+  out.total_coins = pick(server.total_coins, mine.total_coins, base->total_coins, out.total_coins);
+  out.video_ads = pick(server.video_ads, mine.video_ads, base->video_ads, out.video_ads);
+  out.coins = std::clamp(pick(server.coins, mine.coins, base->coins, out.coins), 0,
+                         std::max(0, out.total_coins));
+  return out;
 }
 
 }  // namespace common

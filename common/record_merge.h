@@ -5,7 +5,8 @@
 //
 //   - The server still holds the record `mine` grew from: `mine` wins whole. The server
 //     already holds `mine`: it stays. (Callers that know this by revision skip the merge.)
-//   - Otherwise the two are merged:
+//   - With the whole base known, a field only one side changed takes that side's value
+//     (merge_from_base); the rest, and every field when only the base's counters are known:
 //     * level status: the higher of the two (solved beats open beats locked);
 //     * helps: every help used on either side stays used (the nation revealed, the lower
 //       crest step, the more letters added);
@@ -60,8 +61,12 @@ BaseTotals totals_of(const Record& r);
 Record merge_records(const Record& server, const Record& mine,
                      const std::optional<BaseTotals>& base);
 
-// The same, for a caller that holds the whole base (the game's kept progress): `mine` wins
-// whole over an unchanged server.
+// The same, for a caller that holds the whole record `mine` grew from (the game's kept
+// progress; the server for a device that never heard its own newest save's answer): a
+// three-way merge. Per field, the side that changed it since the base wins, also when the
+// change takes something back (a help undone and its coins refunded); only a field both
+// changed goes by the rule above. So `mine` wins whole over an unchanged server, and an
+// unchanged `mine` takes the server's record whole.
 Record merge_from_base(const Record& server, const Record& mine, const std::optional<Record>& base);
 
 }  // namespace common

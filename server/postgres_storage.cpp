@@ -141,12 +141,15 @@ const std::array<const char*, kStatementCount> kSql = {
     "WHERE subject = $1 FOR UPDATE",
     "UPDATE limits SET window_start = $2, sent = $3, failures = $4, lockouts = $5, "
     "locked_until = $6, last_failure = $7 WHERE subject = $1",
-    "SELECT revision, coins, total_coins, video_ads FROM device_saves "
-    "WHERE account_id = $1 AND device = $2",
-    "INSERT INTO device_saves (account_id, device, revision, coins, total_coins, video_ads) "
-    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, device) DO UPDATE SET "
-    "revision = excluded.revision, coins = excluded.coins, total_coins = excluded.total_coins, "
-    "video_ads = excluded.video_ads",
+    "SELECT revision, coins, remove_ads, total_coins, video_ads, level_status, level_helps, "
+    "level_text FROM device_saves WHERE account_id = $1 AND device = $2",
+    "INSERT INTO device_saves (account_id, device, revision, coins, remove_ads, total_coins, "
+    "video_ads, level_status, level_helps, level_text) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (account_id, device) DO UPDATE "
+    "SET revision = excluded.revision, coins = excluded.coins, remove_ads = excluded.remove_ads, "
+    "total_coins = excluded.total_coins, video_ads = excluded.video_ads, "
+    "level_status = excluded.level_status, level_helps = excluded.level_helps, "
+    "level_text = excluded.level_text",
     "DELETE FROM device_saves WHERE account_id = $1 AND device NOT IN "
     "(SELECT device FROM device_saves WHERE account_id = $1 ORDER BY revision DESC LIMIT $2)",
 };
@@ -352,14 +355,24 @@ class PgTransaction final : public Transaction {
   std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {
     const Result r = c_.prepared(kDeviceSave, {account, device});
     if (r.rows() == 0) return std::nullopt;
-    return DeviceSave{r.integer(0, 0), static_cast<std::int32_t>(r.integer(0, 1)),
-                      static_cast<std::int32_t>(r.integer(0, 2)),
-                      static_cast<std::int32_t>(r.integer(0, 3))};
+    DeviceSave d;
+    d.revision = r.integer(0, 0);
+    d.record.coins = static_cast<std::int32_t>(r.integer(0, 1));
+    d.record.remove_ads = static_cast<std::int32_t>(r.integer(0, 2));
+    d.record.total_coins = static_cast<std::int32_t>(r.integer(0, 3));
+    d.record.video_ads = static_cast<std::int32_t>(r.integer(0, 4));
+    d.record.level_status = r.text(0, 5);
+    d.record.level_helps = r.text(0, 6);
+    d.record.level_text = r.bytes(0, 7);
+    return d;
   }
 
   void put_device_save(std::int64_t account, const std::string& device,
                        const DeviceSave& d) override {
-    c_.prepared(kPutDeviceSave, {account, device, d.revision, d.coins, d.total_coins, d.video_ads});
+    const ProgressRecord& p = d.record;
+    c_.prepared(kPutDeviceSave, {account, device, d.revision, p.coins, p.remove_ads, p.total_coins,
+                                 p.video_ads, std::string_view(p.level_status),
+                                 std::string_view(p.level_helps), Param::bytes(p.level_text)});
     c_.prepared(kTrimDeviceSaves, {account, kDevicesPerAccount});
   }
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <utility>
 
-#include "common/record_merge.h"
-#include "common/record_rule.h"
 #include "common/games_proof.h"
 #include "common/hex.h"
+#include "common/record_merge.h"
+#include "common/record_rule.h"
 #include "common/utf8.h"
 #include "server/arguments.h"
 #include "server/code_limits.h"
@@ -93,8 +93,9 @@ std::optional<SaveBase> parse_base(std::string_view text, std::string* why) {
 
 // A save with a base, in its unit: stored whole when base.revision is still the stored
 // revision, else merged with what is stored. The merge's base is the newer of what the game
-// says the record grew from and this device's own newest save that the store applied, so that
-// a save whose answer never reached the game is not counted twice when the next one comes.
+// says the record grew from (its counters) and this device's own newest save that the store
+// applied (whole), so that a save whose answer never reached the game is neither counted twice
+// nor, when the game took it back, kept for free.
 struct BaseOutcome {
   bool from_the_future = false;
   std::int64_t revision = 0;
@@ -113,16 +114,20 @@ BaseOutcome save_on_base(Transaction& tx, std::int64_t account, const ProgressRe
   }
   ProgressRecord to_store = sent;
   if (held && base.revision < current) {
-    common::BaseTotals from = base.totals;
     const auto own = tx.device_save(account, base.device);
-    if (own && own->revision > base.revision && own->revision <= current)
-      from = common::BaseTotals{own->coins, own->total_coins, own->video_ads};
-    to_store = ProgressRecord::from_common(common::merge_records(
-        held->to_common(), sent.to_common(), std::optional<common::BaseTotals>(from)));
+    if (own && own->revision > base.revision && own->revision <= current) {
+      // The store applied a newer save of this device than the one it names: its answer was
+      // lost, and this record grew from what that save sent, whatever the game did since
+      // (it may have undone a help and refunded it). A three-way merge against it.
+      to_store = ProgressRecord::from_common(common::merge_from_base(
+          held->to_common(), sent.to_common(), std::optional(own->record.to_common())));
+    } else {
+      to_store = ProgressRecord::from_common(common::merge_records(
+          held->to_common(), sent.to_common(), std::optional<common::BaseTotals>(base.totals)));
+    }
   }
   out.revision = tx.save_record(account, to_store, now);
-  tx.put_device_save(account, base.device,
-                     DeviceSave{out.revision, sent.coins, sent.total_coins, sent.video_ads});
+  tx.put_device_save(account, base.device, DeviceSave{out.revision, sent});
   if (!(to_store == sent)) out.stored = std::move(to_store);
   return out;
 }

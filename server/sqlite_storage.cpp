@@ -404,28 +404,43 @@ class SqliteStorage final : public Storage, private Transaction {
 
   std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {
     auto q = query(
-        "SELECT revision, coins, total_coins, video_ads FROM device_saves "
-        "WHERE account_id = ? AND device = ?");
+        "SELECT revision, coins, remove_ads, total_coins, video_ads, level_status, level_helps, "
+        "level_text FROM device_saves WHERE account_id = ? AND device = ?");
     q.bind(account).bind_text(device);
     if (!q.step()) return std::nullopt;
-    return DeviceSave{q.integer(0), static_cast<std::int32_t>(q.integer(1)),
-                      static_cast<std::int32_t>(q.integer(2)),
-                      static_cast<std::int32_t>(q.integer(3))};
+    DeviceSave d;
+    d.revision = q.integer(0);
+    d.record.coins = static_cast<std::int32_t>(q.integer(1));
+    d.record.remove_ads = static_cast<std::int32_t>(q.integer(2));
+    d.record.total_coins = static_cast<std::int32_t>(q.integer(3));
+    d.record.video_ads = static_cast<std::int32_t>(q.integer(4));
+    d.record.level_status = q.bytes(5);
+    d.record.level_helps = q.bytes(6);
+    d.record.level_text = q.bytes(7);
+    return d;
   }
 
   void put_device_save(std::int64_t account, const std::string& device,
                        const DeviceSave& d) override {
+    const ProgressRecord& r = d.record;
     query(
-        "INSERT INTO device_saves(account_id, device, revision, coins, total_coins, video_ads) "
-        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(account_id, device) DO UPDATE SET "
-        "revision = excluded.revision, coins = excluded.coins, "
-        "total_coins = excluded.total_coins, video_ads = excluded.video_ads")
+        "INSERT INTO device_saves(account_id, device, revision, coins, remove_ads, total_coins, "
+        "video_ads, level_status, level_helps, level_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(account_id, device) DO UPDATE SET revision = excluded.revision, "
+        "coins = excluded.coins, remove_ads = excluded.remove_ads, "
+        "total_coins = excluded.total_coins, video_ads = excluded.video_ads, "
+        "level_status = excluded.level_status, level_helps = excluded.level_helps, "
+        "level_text = excluded.level_text")
         .bind(account)
         .bind_text(device)
         .bind(d.revision)
-        .bind(d.coins)
-        .bind(d.total_coins)
-        .bind(d.video_ads)
+        .bind(r.coins)
+        .bind(r.remove_ads)
+        .bind(r.total_coins)
+        .bind(r.video_ads)
+        .bind_text(r.level_status)
+        .bind_text(r.level_helps)
+        .bind_text(r.level_text)
         .run();
     query(
         "DELETE FROM device_saves WHERE account_id = ?1 AND device NOT IN "

@@ -42,11 +42,11 @@ struct Limit {
 };
 
 // What the store knows of one device's newest save on an account: the revision that save
-// produced and the counters it sent. A device whose answer was lost bases its next save on an
-// older revision; this tells the merge what the device had already delivered.
+// produced and the record it sent, whole. A device whose answer was lost bases its next save on
+// an older revision; this record is then what that save really grew from.
 struct DeviceSave {
   std::int64_t revision = 0;
-  std::int32_t coins = 0, total_coins = 0, video_ads = 0;
+  ProgressRecord record;
 
   bool operator==(const DeviceSave&) const = default;
 };

@@ -1,6 +1,7 @@
 -- Saves carry the revision they were based on: every save raises the record's revision by one,
--- and what each device's newest save delivered is kept, so that a device whose answer was lost
--- is not counted twice. Records from before this migration have revision 0.
+-- and each device's newest applied save is kept whole, so that a device whose answer was lost
+-- is merged against what it really sent, not counted twice. Records from before this migration
+-- have revision 0. level_text is bytes, as in records.
 
 ALTER TABLE records ADD COLUMN revision bigint NOT NULL DEFAULT 0;
 
@@ -9,7 +10,11 @@ CREATE TABLE device_saves (
   device text NOT NULL,
   revision bigint NOT NULL,
   coins integer NOT NULL,
+  remove_ads integer NOT NULL,
   total_coins integer NOT NULL,
   video_ads integer NOT NULL,
+  level_status text NOT NULL,
+  level_helps text NOT NULL,
+  level_text bytea NOT NULL,
   PRIMARY KEY (account_id, device)
 );

@@ -449,6 +449,51 @@ TEST_F(TwoDevices, ASaveWhoseAnswerWasLostIsNotCountedTwice) {
   EXPECT_TRUE(merged.matches(load())) << load().dump();
 }
 
+// The server stored a help's save but its answer was lost; the game undid the help and gave its
+// coins back, and its next save names the old base again. The help must not stay while its
+// price is refunded (a free help): the merge's base is what the stored save sent. Also when the
+// other device saved in between.
+TEST_F(TwoDevices, AHelpRefundedAfterALostAnswerIsNotKeptForFree) {
+  for (const bool other_in_between : {false, true}) {
+    SCOPED_TRACE(other_in_between ? "the other device saved in between" : "one device");
+    // Each case from the start record, at the revision the server has now.
+    const json before = load();
+    ASSERT_TRUE(before.contains("revision"));
+    long long base_revision = before["revision"];
+    ASSERT_EQ(save(start_record, base_of(base_revision, start_record, "reset"))["error"], "0");
+    base_revision += 1;
+
+    const std::string device = other_in_between ? "a-with-b" : "a-alone";
+    Save helped = start_record;
+    helped.helps[4] = {1, 3, 0};  // the nation of level 5: -40
+    helped.coins -= 40;
+    ASSERT_EQ(save(helped, base_of(base_revision, start_record, device))["error"], "0");
+    Save expected = start_record;
+    if (other_in_between) {
+      // B knew the server after the help: it solves level 2 (+50).
+      Save b = helped;
+      b.status[1] = 2;
+      b.coins += 50;
+      b.total_coins += 50;
+      ASSERT_EQ(save(b, base_of(base_revision + 1, helped, "b"))["error"], "0");
+      expected.status[1] = 2;
+      expected.coins += 50;
+      expected.total_coins += 50;
+    }
+    // A never read its answer: help undone, coins back, one letter typed in level 8.
+    Save refunded = start_record;
+    refunded.text[7] = "K__";
+    expected.text[7] = "K__";
+    const json r = save(refunded, base_of(base_revision, start_record, device));
+    ASSERT_EQ(r["error"], "0") << r.dump();
+    const json stored = load();
+    EXPECT_TRUE(expected.matches(stored)) << stored.dump();
+    if (other_in_between) {
+      EXPECT_TRUE(expected.matches(r)) << "A adopts the merge: " << r.dump();
+    }
+  }
+}
+
 // A client without "base" keeps the behaviour it always had: the newest save wins whole and the
 // answer is the bare "0".
 TEST_F(TwoDevices, AnOldClientsSaveStillReplacesTheRecord) {
