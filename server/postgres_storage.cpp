@@ -108,6 +108,9 @@ enum Stmt : int {
   kDeviceSave,
   kPutDeviceSave,
   kTrimDeviceSaves,
+  kPutRevision,
+  kTrimRevisions,
+  kRecordAt,
   kStatementCount
 };
 
@@ -152,6 +155,16 @@ const std::array<const char*, kStatementCount> kSql = {
     "level_text = excluded.level_text",
     "DELETE FROM device_saves WHERE account_id = $1 AND device NOT IN "
     "(SELECT device FROM device_saves WHERE account_id = $1 ORDER BY revision DESC LIMIT $2)",
+    "INSERT INTO record_revisions (account_id, revision, coins, remove_ads, total_coins, "
+    "video_ads, level_status, level_helps, level_text) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (account_id, revision) DO UPDATE "
+    "SET coins = excluded.coins, remove_ads = excluded.remove_ads, "
+    "total_coins = excluded.total_coins, video_ads = excluded.video_ads, "
+    "level_status = excluded.level_status, level_helps = excluded.level_helps, "
+    "level_text = excluded.level_text",
+    "DELETE FROM record_revisions WHERE account_id = $1 AND revision <= $2",
+    "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
+    "FROM record_revisions WHERE account_id = $1 AND revision = $2",
 };
 
 std::string trimmed(std::string s) {
@@ -345,11 +358,30 @@ class PgTransaction final : public Transaction {
 
   std::int64_t save_record(std::int64_t account, const ProgressRecord& p,
                            std::int64_t now) override {
-    return c_
-        .prepared(kSaveRecord, {account, p.coins, p.remove_ads, p.total_coins, p.video_ads,
-                                std::string_view(p.level_status), std::string_view(p.level_helps),
-                                Param::bytes(p.level_text), now})
-        .integer(0, 0);
+    const std::int64_t revision =
+        c_.prepared(kSaveRecord, {account, p.coins, p.remove_ads, p.total_coins, p.video_ads,
+                                  std::string_view(p.level_status), std::string_view(p.level_helps),
+                                  Param::bytes(p.level_text), now})
+            .integer(0, 0);
+    c_.prepared(kPutRevision, {account, revision, p.coins, p.remove_ads, p.total_coins, p.video_ads,
+                               std::string_view(p.level_status), std::string_view(p.level_helps),
+                               Param::bytes(p.level_text)});
+    c_.prepared(kTrimRevisions, {account, revision - kRevisionsKept});
+    return revision;
+  }
+
+  std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) override {
+    const Result r = c_.prepared(kRecordAt, {account, revision});
+    if (r.rows() == 0) return std::nullopt;
+    ProgressRecord p;
+    p.coins = static_cast<std::int32_t>(r.integer(0, 0));
+    p.remove_ads = static_cast<std::int32_t>(r.integer(0, 1));
+    p.total_coins = static_cast<std::int32_t>(r.integer(0, 2));
+    p.video_ads = static_cast<std::int32_t>(r.integer(0, 3));
+    p.level_status = r.text(0, 4);
+    p.level_helps = r.text(0, 5);
+    p.level_text = r.bytes(0, 6);
+    return p;
   }
 
   std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {

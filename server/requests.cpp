@@ -115,16 +115,29 @@ BaseOutcome save_on_base(Transaction& tx, std::int64_t account, const ProgressRe
   ProgressRecord to_store = sent;
   if (held && base.revision < current) {
     const auto own = tx.device_save(account, base.device);
+    std::optional<ProgressRecord> from;
     if (own && own->revision > base.revision && own->revision <= current) {
       // The store applied a newer save of this device than the one it names: its answer was
       // lost, and this record grew from what that save sent, whatever the game did since
-      // (it may have undone a help and refunded it). A three-way merge against it.
-      to_store = ProgressRecord::from_common(common::merge_from_base(
-          held->to_common(), sent.to_common(), std::optional(own->record.to_common())));
+      // (it may have undone a help and refunded it).
+      from = own->record;
     } else {
-      to_store = ProgressRecord::from_common(common::merge_records(
-          held->to_common(), sent.to_common(), std::optional<common::BaseTotals>(base.totals)));
+      // The record as the store held it at the base: what the device loaded or was answered.
+      from = tx.record_at(account, base.revision);
+      // Its counters must be those the device names, or it is not the device's base.
+      if (from &&
+          (from->coins != base.totals.coins || from->total_coins != base.totals.total_coins ||
+           from->video_ads != base.totals.video_ads))
+        from.reset();
     }
+    // With the whole base a three-way merge: a field only one side changed takes that side's
+    // value, so what the device undid is undone and what it merely inherited stays as the
+    // server has it now. Without it, by the base's counters.
+    to_store = ProgressRecord::from_common(
+        from ? common::merge_from_base(held->to_common(), sent.to_common(),
+                                       std::optional(from->to_common()))
+             : common::merge_records(held->to_common(), sent.to_common(),
+                                     std::optional<common::BaseTotals>(base.totals)));
   }
   out.revision = tx.save_record(account, to_store, now);
   tx.put_device_save(account, base.device, DeviceSave{out.revision, sent});

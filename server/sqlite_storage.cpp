@@ -399,7 +399,42 @@ class SqliteStorage final : public Storage, private Transaction {
     const std::int64_t revision = q.integer(0);
     while (q.step()) {
     }
+    query(
+        "INSERT OR REPLACE INTO record_revisions(account_id, revision, coins, remove_ads, "
+        "total_coins, video_ads, level_status, level_helps, level_text) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(account)
+        .bind(revision)
+        .bind(r.coins)
+        .bind(r.remove_ads)
+        .bind(r.total_coins)
+        .bind(r.video_ads)
+        .bind_text(r.level_status)
+        .bind_text(r.level_helps)
+        .bind_text(r.level_text)
+        .run();
+    query("DELETE FROM record_revisions WHERE account_id = ? AND revision <= ?")
+        .bind(account)
+        .bind(revision - kRevisionsKept)
+        .run();
     return revision;
+  }
+
+  std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) override {
+    auto q = query(
+        "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
+        "FROM record_revisions WHERE account_id = ? AND revision = ?");
+    q.bind(account).bind(revision);
+    if (!q.step()) return std::nullopt;
+    ProgressRecord r;
+    r.coins = static_cast<std::int32_t>(q.integer(0));
+    r.remove_ads = static_cast<std::int32_t>(q.integer(1));
+    r.total_coins = static_cast<std::int32_t>(q.integer(2));
+    r.video_ads = static_cast<std::int32_t>(q.integer(3));
+    r.level_status = q.bytes(4);
+    r.level_helps = q.bytes(5);
+    r.level_text = q.bytes(6);
+    return r;
   }
 
   std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {

@@ -51,6 +51,10 @@ struct DeviceSave {
   bool operator==(const DeviceSave&) const = default;
 };
 
+// Revisions of a record kept for merging saves based on them: a device's base further back
+// than this merges by the base's counters alone.
+inline constexpr int kRevisionsKept = 16;
+
 // The operations a unit may use. Valid only inside the run() call that passed it.
 class Transaction {
  public:
@@ -71,9 +75,12 @@ class Transaction {
   std::optional<ProgressRecord> load_record(std::int64_t account) {
     return load_record(account, nullptr);
   }
-  // Stores the record whole; returns its new revision.
+  // Stores the record whole; returns its new revision. The store keeps the newest few
+  // revisions of the record (kRevisionsKept).
   virtual std::int64_t save_record(std::int64_t account, const ProgressRecord& record,
                                    std::int64_t now) = 0;
+  // The record as it was stored at `revision`, while the store still keeps it.
+  virtual std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) = 0;
   // The newest save of `device` (a name the game makes up per run) on the account; the store
   // keeps the newest few devices per account.
   virtual std::optional<DeviceSave> device_save(std::int64_t account,

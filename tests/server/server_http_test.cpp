@@ -452,7 +452,7 @@ TEST_F(TwoDevices, ASaveWhoseAnswerWasLostIsNotCountedTwice) {
 // The server stored a help's save but its answer was lost; the game undid the help and gave its
 // coins back, and its next save names the old base again. The help must not stay while its
 // price is refunded (a free help): the merge's base is what the stored save sent. Also when the
-// other device saved in between.
+// other device saved in between, and when that device, which inherited the help, saves again.
 TEST_F(TwoDevices, AHelpRefundedAfterALostAnswerIsNotKeptForFree) {
   for (const bool other_in_between : {false, true}) {
     SCOPED_TRACE(other_in_between ? "the other device saved in between" : "one device");
@@ -490,6 +490,22 @@ TEST_F(TwoDevices, AHelpRefundedAfterALostAnswerIsNotKeptForFree) {
     EXPECT_TRUE(expected.matches(stored)) << stored.dump();
     if (other_in_between) {
       EXPECT_TRUE(expected.matches(r)) << "A adopts the merge: " << r.dump();
+      // B still holds the help it inherited and saves a video on the revision it was answered
+      // with: the help it never used stays undone, and its coins are not paid again.
+      Save b = helped;
+      b.status[1] = 2;
+      b.coins += 50;
+      b.total_coins += 50;
+      Save b2 = b;
+      b2.video_ads += 1;
+      b2.coins += 20;
+      b2.total_coins += 20;
+      ASSERT_EQ(save(b2, base_of(base_revision + 2, b, "b"))["error"], "0");
+      expected.video_ads += 1;
+      expected.coins += 20;
+      expected.total_coins += 20;
+      const json after = load();
+      EXPECT_TRUE(expected.matches(after)) << after.dump();
     }
   }
 }
@@ -1074,6 +1090,7 @@ TEST_F(ServerHttp, AnEditedMigrationStopsTheStartAndIsNamed) {
     // a database predates the revisions too, which the migrations after the first bring.
     run_sql("DROP TABLE schema_version");
     run_sql("DROP TABLE device_saves");
+    run_sql("DROP TABLE record_revisions");
     run_sql("ALTER TABLE records DROP COLUMN revision");
     EXPECT_TRUE(start_again());
   }
