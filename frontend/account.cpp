@@ -10,7 +10,9 @@
 #include "engine/context.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "frontend/account.h"
 #include "persist/file_management.h"
 #include "persist/json_handler.h"
@@ -112,6 +114,17 @@ void Account::Awake() {
   attach("email_new_code", [this] { SendNewCode(); });
   attach("email_change_address", [this] { ChangeAddress(); });
   attach("new_database_button", [this] { StartNewDatabase(); });
+  // Its two dialogs as layers of the modal stack, pushed when they open. The e-mail box's
+  // back key goes back to the address in the code step (its only cancel, shown there only);
+  // the error display has no cancel: the back key does nothing there.
+  email_layer_ = {.name = "e-mail box",
+                  .root = find("email_box"),
+                  .buttons = std::set<std::string>{"email_input", "email_button", "email_new_code",
+                                                   "email_change_address"},
+                  .cancel = {"email_change_address"}};
+  error_layer_ = {.name = "error display",
+                  .root = find("loading_data"),
+                  .buttons = std::set<std::string>{"retry_button", "new_database_button"}};
   // The record is about to be loaded anew: what was left undelivered is in the kept file.
   JsonHandler::record_loaded(std::nullopt);
 }
@@ -127,12 +140,9 @@ void Account::Update() {
   if (!ctx().input) return;
   engine::Object* box = find("email_box");
   if (!box || !box->visible()) return;
-  // The physical keyboard's Enter submits the open e-mail box.
+  // The physical keyboard's Enter submits the open e-mail box. (The back key is the modal
+  // stack's: in the code step it presses "email_change_address".)
   if (ctx().input->key_down("enter")) SubmitEmail();
-  // The back key while a code is asked for goes back to the address (to correct it, or to
-  // have a new code sent).
-  else if (ctx().input->key_down("escape") && placeholder() == "Code")
-    ask_address_again(35);
 }
 
 void Account::LoadDataFromServer() {
@@ -267,6 +277,7 @@ engine::Routine Account::ZentaraRequest(engine::FormFields form, int request) {
         show_code_options(true);
         show("loading_data", false);
         show("email_box", true);
+        push_layer(email_layer_);
       } else if (error == "4") {
         // The server refused the address itself: the player may type another.
         engine::log("the account server refused the address");
@@ -389,6 +400,7 @@ void Account::ShowError(int code) {
       t->text->text = Exchange::text(state::kTextNewDatabase);
     anew->set_scale(local_database_damaged() ? 1.0f : 0.0f);
   }
+  push_layer(error_layer_);
 }
 
 void Account::TryAgain() {
@@ -397,6 +409,7 @@ void Account::TryAgain() {
   show("retry_button", false);
   show("new_database_button", false);
   engine::log("trying again");
+  scene().modals().pop(error_layer_.name);
   UpdateProgress(0, 0, 5);
   // The in-process server opens its database again first; it may have been mended meanwhile.
   if (!local_database_fault().empty() && !state::LocalServer::Instance->retry()) {
@@ -412,12 +425,18 @@ void Account::StartNewDatabase() {
   show("retry_button", false);
   show("new_database_button", false);
   engine::log("starting a new database");
+  scene().modals().pop(error_layer_.name);
   UpdateProgress(0, 0, 5);
   if (!state::LocalServer::Instance->start_anew()) {
     ShowError(0);
     return;
   }
   sign_in_from_start();
+}
+
+void Account::push_layer(const engine::Modal& layer) {
+  // A layer without its root would cover the whole scene for good.
+  if (layer.root) scene().modals().push(layer);
 }
 
 void Account::sign_in_from_start() {

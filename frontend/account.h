@@ -22,6 +22,10 @@
 // is never sent. Reply log lines leave out the values of "token" and "proof"; no request's
 // "data" is logged.
 //
+// The e-mail box and the error display are layers of the scene's modal stack, pushed as they
+// open: input and the keyboard focus go to their own buttons, and the back key in the code
+// step presses "email_change_address".
+//
 // Lifetime: one per start-up scene, registered as state::AccountFlow::Instance from Awake
 // until the scene closes; a request still waiting then is abandoned. Main thread only.
 #pragma once
@@ -32,6 +36,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/http.h"
+#include "engine/modal_stack.h"
 #include "engine/routine.h"
 #include "persist/account_forms.h"
 #include "state/account_flow.h"
@@ -101,6 +106,11 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   // Starts the data server's "load" or "create" (the error display when it cannot be sent).
   void request_record(const std::string& value, bool after_login);
 
+  // Pushes a dialog's layer (on top again when it is pushed already).
+  void push_layer(const engine::Modal& layer);
+
+  engine::Modal email_layer_;  // the e-mail box: its input and buttons; back: change address
+  engine::Modal error_layer_;  // the error display: its two buttons; no cancel
   std::shared_ptr<engine::HttpRequest> pending_;
   bool email_panel_grown_ = false;  // the e-mail box's panel holds the code step's buttons
 };

@@ -98,6 +98,7 @@ void Account::code_mode(int slot) {
   clear_input();
   show("loading_data", false);
   show("email_box", true);
+  push_layer(email_layer_);
 }
 
 void Account::OpenEmailBox() {
@@ -108,6 +109,7 @@ void Account::OpenEmailBox() {
   show_code_options(false);
   show("loading_data", false);
   show("email_box", true);
+  push_layer(email_layer_);
 }
 
 void Account::ask_address_again(int slot, int button_slot) {

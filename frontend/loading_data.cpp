@@ -1,12 +1,15 @@
 #include "frontend/loading_data.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
 #include "state/account_flow.h"
 #include "state/exchange.h"
 #include "state/google_login_interface.h"
@@ -36,7 +39,19 @@ void LoadingData::Start() {
   if (!state::language_for(guess)) guess = "en";
   mark_language(guess);
 
+  // The language choice and, over it, the consent are layers of the scene's modal stack:
+  // each offers its own buttons only, and neither has a cancel (the back key does nothing
+  // until the player has answered). The consent is pushed last, so it is on top.
+  // Under them, the loading display offers nothing and has no use for the back key.
+  scene().modals().set_base({.name = "loading", .buttons = std::set<std::string>{}});
+  const auto push = [this](const char* name, const char* root, std::set<std::string> buttons) {
+    // A layer without its root would cover the whole scene for good.
+    if (engine::Object* o = find(root))
+      scene().modals().push({.name = name, .root = o, .buttons = std::move(buttons)});
+  };
+  push("language choice", "languages", {"it", "en", "es", "fr", "de"});
   if (Exchange::npa == "2") {
+    push("consent", "privacy_container", {"policy_accept_en", "allow_en", "not_allow_en"});
     show_consent_texts(*state::language_for(guess));
     show("privacy_container", true);
     show("ads_en", false);
@@ -103,7 +118,8 @@ void LoadingData::Update() {
 
   if (Exchange::button_clicked.empty()) return;
   play_click();
-  // No click counts before the consent is given.
+  // No click counts before the consent is given (its layer takes the input; a name that
+  // reaches the mailbox some other way is dropped).
   if (Exchange::npa == "2") {
     Exchange::button_clicked.clear();
     return;

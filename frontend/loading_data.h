@@ -6,6 +6,8 @@
 //
 // Input: the five flags "it", "en", "es", "fr", "de" report through Exchange::button_clicked;
 // the consent buttons and the e-mail box's submit button get handlers attached in Start.
+// The language choice and the consent push themselves onto the scene's modal stack in Start
+// (the consent over the choice), with their buttons and no cancel.
 // The sign-in result arrives through the mailboxes LoadingData::authentication and
 // LoadingData::requireEmail and is acted on in Update.
 //

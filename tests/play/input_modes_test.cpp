@@ -65,44 +65,51 @@ TEST_F(LevelModes, TheTopBarVideoDoesNotActOverTheCompletionPanel) {
 
 // While a help's save is pending the video offer cannot take its place: the help's reaction
 // runs when the save ends (the letter shows; a failure gives the coins back).
-TEST_F(LevelModes, AVideoCannotReplaceAPendingHelpSave) {
-  struct Case {
-    int help;
-    bool save_ok;
-  };
-  for (const Case c : {Case{3, true}, Case{1, false}}) {
-    SCOPED_TRACE("help " + std::to_string(c.help));
-    TearDown();
-    SetUp();
-    use_ads();
-    Exchange::coins = 400;
-    auto& held = net->on("index.php");
-    if (c.save_ok)
-      held.reply(R"({"error":"0"})");
-    else
-      held.status(500);
-    held.hold();
-    open_loaded(L);
-    clock_ahead();
-    tap("help" + std::to_string(c.help));
-    tap("apply_help");
-    const int after_price = Exchange::coins;
-    press_on("video");
-    EXPECT_FALSE(visible("see_video")) << "the video offer opened during the help's save";
-    EXPECT_FALSE(visible("video_dialog"));
-    held.release();
-    for (int i = 0; i < 120 && game().savingAction != play::Game::kNoSave; ++i) driver->frames(1);
-    EXPECT_EQ(game().savingAction, play::Game::kNoSave);
-    if (c.help == 3) {
-      EXPECT_EQ(after_price, 350);
-      expect_boxes_match_grid();
-      EXPECT_EQ(game().pos_newLetter, -1);
-    } else {
-      EXPECT_EQ(Exchange::coins, 400) << "the nation help was not refunded";
-      EXPECT_EQ(Exchange::level_helps[L][0], 0);
-    }
+struct PendingHelp {
+  int help;
+  bool save_ok;
+};
+
+class LevelModesPendingHelp : public LevelModes,
+                              public ::testing::WithParamInterface<PendingHelp> {};
+
+TEST_P(LevelModesPendingHelp, AVideoCannotReplaceAPendingHelpSave) {
+  const PendingHelp c = GetParam();
+  use_ads();
+  Exchange::coins = 400;
+  auto& held = net->on("index.php");
+  if (c.save_ok)
+    held.reply(R"({"error":"0"})");
+  else
+    held.status(500);
+  held.hold();
+  open_loaded(L);
+  clock_ahead();
+  tap("help" + std::to_string(c.help));
+  tap("apply_help");
+  const int after_price = Exchange::coins;
+  press_on("video");
+  EXPECT_FALSE(visible("see_video")) << "the video offer opened during the help's save";
+  EXPECT_FALSE(visible("video_dialog"));
+  held.release();
+  for (int i = 0; i < 120 && game().savingAction != play::Game::kNoSave; ++i) driver->frames(1);
+  EXPECT_EQ(game().savingAction, play::Game::kNoSave);
+  if (c.help == 3) {
+    EXPECT_EQ(after_price, 350);
+    expect_boxes_match_grid();
+    EXPECT_EQ(game().pos_newLetter, -1);
+  } else {
+    EXPECT_EQ(Exchange::coins, 400) << "the nation help was not refunded";
+    EXPECT_EQ(Exchange::level_helps[L][0], 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Helps, LevelModesPendingHelp,
+                         ::testing::Values(PendingHelp{3, true}, PendingHelp{1, false}),
+                         [](const auto& info) {
+                           return info.param.save_ok ? std::string("LetterSaved")
+                                                     : std::string("NationSaveFails");
+                         });
 
 // After a failed crest load only "back_levels" acts: no video, no keyboard, no helps.
 TEST_F(LevelModes, AfterAFailedCrestLoadOnlyTheBackButtonActs) {
@@ -129,7 +136,7 @@ TEST_F(LevelModes, AfterAFailedCrestLoadOnlyTheBackButtonActs) {
 
 // Wherever the balance is on screen it shows Exchange.coins once the change is applied: after
 // the extra-coins video has paid and saved, and after an in-level video whose save failed.
-TEST_F(LevelModes, TheCoinCounterShowsTheBalanceAfterAVideo) {
+TEST_F(LevelModes, TheCoinCounterShowsTheBalanceAfterTheExtraCoinsVideo) {
   use_ads();
   solve();
   driver->frames(20);
@@ -139,9 +146,9 @@ TEST_F(LevelModes, TheCoinCounterShowsTheBalanceAfterAVideo) {
   driver->frames(5);
   EXPECT_EQ(Exchange::coins, 125);
   EXPECT_EQ(text("total_coins"), "125");
+}
 
-  TearDown();
-  SetUp();
+TEST_F(LevelModes, TheCoinCounterShowsTheBalanceAfterAVideoWhoseSaveFailed) {
   use_ads();
   net->on("index.php").status(500);
   open_loaded(L);

@@ -334,6 +334,19 @@ TEST_P(DamagedDatabaseTest, AMoveThatFailsIsShownAndNothingIsLost) {
   expect_set_aside();
 }
 
+// The back key has no answer to give here: the decision stays the player's.
+TEST_P(DamagedDatabaseTest, TheBackKeyLeavesBothButtonsAndTheFile) {
+  EXPECT_EQ(game->app->scene()->modals().top().name, "error display");
+  game->driver->key("tab");
+  EXPECT_TRUE(game->driver->expect_focus("retry_button"));
+  game->driver->key("escape");
+  game->driver->frames(30);
+  EXPECT_TRUE(game->visible("retry_button"));
+  EXPECT_TRUE(game->visible("new_database_button"));
+  EXPECT_FALSE(engine::LogSinks::contains("trying again"));
+  expect_untouched();
+}
+
 INSTANTIATE_TEST_SUITE_P(Damaged, DamagedDatabaseTest, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
 

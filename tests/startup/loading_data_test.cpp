@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -95,12 +97,12 @@ TEST_F(LoadingDataTest, FirstStartAsksConsentThenLanguageThenRegistersWithTheGam
   EXPECT_EQ(Exchange::achievements_id.size(), 17u);
   ASSERT_TRUE(game->file());  // made at once
 
-  // A flag before the answer only clicks.
+  // A flag before the answer does nothing: the consent dialog is over the language choice.
   game->driver->advance(1.1);
   const int clicks = game->clicks();
   game->tap("it");
   game->driver->frames(2);
-  EXPECT_EQ(game->clicks(), clicks + 1);
+  EXPECT_EQ(game->clicks(), clicks);
   EXPECT_EQ(Exchange::lang, "");
   EXPECT_FALSE(game->logged("selected italian"));
   EXPECT_FALSE(game->logged("Login"));
@@ -622,6 +624,135 @@ TEST_F(EmailBoxTest, AVoidedCodeOffersANewOne) {
 }
 
 // --- The pieces -------------------------------------------------------------------------
+
+// --- The dialogs without a mouse --------------------------------------------------------
+
+// Each dialog of the start-up scene is the top of the scene's modal stack while it is open:
+// the first Tab shows the ring on its first button, and the back key does what the row says
+// (nothing where there is no way back).
+struct StartupDialog {
+  const char* name;
+  std::optional<persist::PlayerData> settings;  // none: a first start
+  GamesSetup games;
+  std::function<void(ScriptedTransport&)> script;
+  std::function<void(Game&)> reach;  // from the first frame up to the open dialog
+  const char* layer;
+  const char* focus;
+  std::function<bool(Game&)> after_back;
+};
+
+void PrintTo(const StartupDialog& c, std::ostream* os) {
+  *os << c.name;
+}
+
+persist::PlayerData consent_given(const std::string& lang) {
+  persist::PlayerData d;
+  d.npa = "0";
+  d.lang = lang;
+  return d;
+}
+
+void settle(Game& g) {
+  g.driver->advance(1.1);
+}
+
+void open_email_box(Game& g) {
+  ASSERT_TRUE(g.run_until([&] { return g.visible("email_box"); }));
+  settle(g);
+}
+
+const StartupDialog kDialogs[] = {
+    {"ThePolicy",
+     std::nullopt,
+     {},
+     nullptr,
+     settle,
+     "consent",
+     "policy_accept_en",
+     [](Game& g) { return g.visible("privacy_en") && Exchange::npa == "2"; }},
+    {"TheAdsQuestion",
+     std::nullopt,
+     {},
+     nullptr,
+     [](Game& g) {
+       settle(g);
+       g.tap("policy_accept_en");
+     },
+     "consent",
+     "allow_en",
+     [](Game& g) { return g.visible("ads_en") && Exchange::npa == "2"; }},
+    {"TheLanguageChoice",
+     consent_given(""),
+     {},
+     nullptr,
+     settle,
+     "language choice",
+     "it",
+     [](Game& g) {
+       return g.visible("languages") && Exchange::lang.empty() && !g.logged("Login");
+     }},
+    {"TheEmailStep",
+     consent_given("en"),
+     {"no-email", ""},
+     nullptr,
+     open_email_box,
+     "e-mail box",
+     "email_input",
+     [](Game& g) {
+       return g.visible("email_box") && g.placeholder() == "Email" && g.net->requests().empty();
+     }},
+    // The way back to the address, as "email_change_address" goes.
+    {"TheCodeStep",
+     consent_given("en"),
+     {"no-email", ""},
+     [](ScriptedTransport& n) { n.on("account.test").reply(R"({"error":"3"})"); },
+     [](Game& g) {
+       open_email_box(g);
+       g.submit("typo@exmaple.org");
+       ASSERT_TRUE(g.run_until([&] { return g.placeholder() == "Code"; }));
+     },
+     "e-mail box",
+     "email_input",
+     [](Game& g) {
+       return g.visible("email_box") && g.placeholder() == "Email" &&
+              g.obj("email_input")->input_field->text == "typo@exmaple.org" &&
+              g.net->requests("account.test").size() == 1;
+     }},
+    {"TheErrorDisplay",
+     returning_player(),
+     {},
+     [](ScriptedTransport& n) { n.on("account.test").fail("Couldn't connect to server"); },
+     [](Game& g) { ASSERT_TRUE(g.run_until([&] { return g.visible("retry_button"); })); },
+     "error display",
+     "retry_button",
+     [](Game& g) {
+       return g.visible("retry_button") && g.net->requests("account.test").size() == 1 &&
+              !g.logged("trying again");
+     }},
+};
+
+class StartupDialogTest : public LoadingDataTest,
+                          public ::testing::WithParamInterface<StartupDialog> {};
+
+TEST_P(StartupDialogTest, TabStartsOnItsFirstButtonAndTheBackKeyDoesWhatItSays) {
+  const StartupDialog& c = GetParam();
+  if (c.settings) write_settings(dir.path / "data", *c.settings);
+  if (c.script) c.script(net());
+  start(c.games);
+  c.reach(*game);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(game->app->scene()->modals().top().name, c.layer);
+  engine::Driver& d = *game->driver;
+  d.key("tab");
+  EXPECT_TRUE(d.expect_focus(c.focus)) << d.expect_focus(c.focus).message;
+  d.key("escape");
+  d.frames(2);
+  EXPECT_TRUE(c.after_back(*game));
+  EXPECT_EQ(game->scene_name(), "LoadingData");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, StartupDialogTest, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IsValidEmail, FollowsTheAddressRules) {
   struct Case {
