@@ -65,7 +65,7 @@ bool load_stored_record(std::string* why) {
                : "the data server's reply is not a record";
     return false;
   }
-  persist::JsonHandler::adopt_loaded(*loaded);
+  persist::JsonHandler::adopt_loaded(*loaded, persist::JsonHandler::revision_in(reply));
   engine::log("the stored progress is loaded");
   return true;
 }

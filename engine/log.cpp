@@ -24,6 +24,7 @@ struct LogState {
   common::RepeatFolder folder;
   bool last_to_terminal = false;
   std::deque<std::string> lines;
+  std::size_t written = 0;
 };
 
 LogState& state() {
@@ -40,6 +41,7 @@ void write(std::string_view line, bool terminal) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
+  ++s.written;
   if (s.lines.size() > LogSinks::kCapturedLines) s.lines.pop_front();
   const std::vector<std::string> out = s.folder.feed(line);
   for (const std::string& l : out) {
@@ -111,6 +113,11 @@ void LogSinks::set_file(const std::filesystem::path& file) {
 std::vector<std::string> LogSinks::captured() {
   std::lock_guard lock(state().mutex);
   return {state().lines.begin(), state().lines.end()};
+}
+
+std::size_t LogSinks::written() {
+  std::lock_guard lock(state().mutex);
+  return state().written;
 }
 
 bool LogSinks::contains(std::string_view line) {

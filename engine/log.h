@@ -46,6 +46,8 @@ struct LogSinks {
   // The last kCapturedLines lines since start or clear, oldest first.
   static std::vector<std::string> captured();
   static bool contains(std::string_view line);  // a captured line equal to `line`
+  // Lines captured since the start of the run, clear() or not: tells cheaply whether any came.
+  static std::size_t written();
   static void clear();
 };
 

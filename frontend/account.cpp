@@ -339,7 +339,7 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
   }
   // Progress an earlier run could not deliver is merged with the server's record and sent
   // before the menu opens; the data sync goes on trying if this send fails too.
-  if (!JsonHandler::adopt_loaded(*loaded)) {
+  if (!JsonHandler::adopt_loaded(*loaded, JsonHandler::revision_in(reply))) {
     state::FadeManager::LoadScene("MainMenu");
     co_return;
   }
@@ -349,9 +349,9 @@ engine::Routine Account::NorvaneRequest(engine::FormFields form, int request) {
   pending_ = save;
   while (!save->done()) co_await engine::next_frame();
   pending_.reset();
-  if (save->error().empty() && reply_ok(json::parse(save->body(), nullptr, false))) {
+  if (save->error().empty() &&
+      JsonHandler::save_answered(json::parse(save->body(), nullptr, false), merged)) {
     engine::log("kept progress delivered");
-    JsonHandler::acknowledged(merged);
   } else {
     engine::log("kept progress not delivered yet: " +
                 (save->error().empty() ? std::string("refused") : save->error()));

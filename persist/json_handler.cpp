@@ -27,7 +27,10 @@ std::string save_data() {
 }
 
 engine::FormFields save_form() {
-  return {{"key", "user-data"}, {"value", "edit"}, {"data", save_data()}};
+  engine::FormFields form{{"key", "user-data"}, {"value", "edit"}, {"data", save_data()}};
+  if (std::string base = JsonHandler::base_pairs(); !base.empty())
+    form.push_back({"base", std::move(base)});
+  return form;
 }
 
 bool reply_ok(const nlohmann::json& reply) {
@@ -96,11 +99,10 @@ engine::Routine JsonHandler::saveDataToServer() {
     const auto reply = nlohmann::json::parse(post->body(), nullptr, false);
     engine::log("req_: " + std::to_string(req_));
     // Anything but an object with "error" the string "0" (also unparsable text) fails.
-    result = reply_ok(reply) ? 1 : -1;
+    result = save_answered(reply, sent) ? 1 : -1;
   }
   request = result;
   if (result == 1) {
-    acknowledged(sent);
     show_success(req_);
     co_return;
   }

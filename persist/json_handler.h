@@ -21,6 +21,7 @@
 // behaviour serves every scene. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@
 namespace persist {
 
 // The save request: "key" "user-data", "value" "edit" and "data" the nine pairs of the
-// record, in that order, joined by Exchange::delimiter.
+// record, in that order, joined by Exchange::delimiter; then, once the run knows the
+// revision of the server's record that Exchange grew from, "base" (JsonHandler::base_pairs).
 engine::FormFields save_form();
 // The "data" of the save request alone.
 std::string save_data();
@@ -56,19 +58,35 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   engine::Routine saveDataToServer();
 
   // The run-wide delivery state (json_handler_retry.cpp). The start-up flow has loaded
-  // `server` from the data server (nullopt: is about to load it): nothing is waiting for
-  // delivery but what the kept file holds.
-  static void record_loaded(const std::optional<ProgressRecord>& server);
+  // `server` from the data server (nullopt: is about to load it), at `revision` when the
+  // server numbers its records: nothing is waiting for delivery but what the kept file holds.
+  static void record_loaded(const std::optional<ProgressRecord>& server,
+                            std::optional<std::int64_t> revision = std::nullopt);
+  // The "revision" of a load or save reply, when it has one (a number >= 0).
+  static std::optional<std::int64_t> revision_in(const nlohmann::json& reply);
+  // What a save says it grew from: the revision of the record the server last acknowledged
+  // or sent, that record's coins, total and videos, and this run's device name, as pairs
+  // joined by Exchange::delimiter; "" while the revision is unknown (then the server takes
+  // the save whole, as it always did). The server merges a save whose revision is not its
+  // newest with its record.
+  static std::string base_pairs();
+  // The reply to a save of `sent`: false unless it is "0". A reply that carries a record
+  // (the server merged the save with another device's progress) puts that record into
+  // Exchange, with whatever changed since `sent` laid over it, and raises the merged
+  // mailbox; `*adopted` says so.
+  static bool save_answered(const nlohmann::json& reply, const ProgressRecord& sent,
+                            bool* adopted = nullptr);
   // The record in Exchange is not on the server yet: kept in the data directory and sent
   // again by the next data sync.
   static void keep_until_acknowledged();
-  // The server answered "0" to a save of `sent`.
-  static void acknowledged(const ProgressRecord& sent);
+  // The server holds `stored` (what a save sent, or its merge) and answered "0".
+  static void acknowledged(const ProgressRecord& stored);
   static bool unacknowledged() { return unacknowledged_; }
   // Puts `loaded`, just loaded from the server, into Exchange, merged with what an earlier
-  // run kept (persist/record_merge.h). True when the merge still has to reach the server: it
+  // run kept (common/record_merge.h). True when the merge still has to reach the server: it
   // is then kept as unacknowledged (the caller may send it at once; the data sync would).
-  static bool adopt_loaded(const ProgressRecord& loaded);
+  static bool adopt_loaded(const ProgressRecord& loaded,
+                           std::optional<std::int64_t> revision = std::nullopt);
 
   // Until a record is loaded from the server (adopt_loaded), nothing is sent or kept: every
   // save is answered as failed at once. For a run whose progress is not the player's stored
@@ -76,6 +94,8 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   // written over it.
   static void hold_saves();
   static bool saves_held() { return saves_held_; }
+  // A new run's state (state::reset_exchange): no revision known, a new device name.
+  static void forget_revision();
 
  private:
   // A quiet save of the record in Exchange, sent again after a failure.
@@ -120,6 +140,11 @@ class JsonHandler : public engine::Behaviour, public state::JsonHandler {
   static inline bool told_ = false;
   // The record the server last acknowledged or sent us, and the one the kept file holds.
   static inline std::optional<ProgressRecord> on_server_;
+  // The server's revision of on_server_, when it told us.
+  static inline std::optional<std::int64_t> revision_;
+  // This run's name towards the server, made up when first needed (device_name()).
+  static inline std::string device_;
+  static const std::string& device_name();
   static inline std::optional<ProgressRecord> in_file_;
   // Game time of the next quiet try, and the wait before the one after it.
   static inline double retry_at_ = 0;

@@ -58,6 +58,12 @@ std::optional<PendingRecord> PendingRecord::read() {
       }
       p.record = *record;
       p.base = base;
+      if (base && j.contains("base_revision") && j["base_revision"].is_number_integer() &&
+          j["base_revision"].get<std::int64_t>() >= 0 && j.contains("device") &&
+          j["device"].is_string()) {
+        p.base_revision = j["base_revision"].get<std::int64_t>();
+        p.device = j["device"].get<std::string>();
+      }
       out = std::move(p);
     }
   }
@@ -69,8 +75,12 @@ std::optional<PendingRecord> PendingRecord::read() {
 }
 
 bool PendingRecord::write() const {
-  const json j{
+  json j{
       {"id", id}, {"record", record.to_json()}, {"base", base ? base->to_json() : json(nullptr)}};
+  if (base && base_revision && !device.empty()) {
+    j["base_revision"] = *base_revision;
+    j["device"] = device;
+  }
   const std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
   const std::string failed =
       replace_file(path(), std::vector<std::uint8_t>(text.begin(), text.end()));

@@ -115,6 +115,33 @@ void ProgressRecord::to_exchange() const {
   Exchange::level_text = level_text;
 }
 
+common::Record ProgressRecord::to_common() const {
+  common::Record r;
+  r.coins = coins;
+  r.total_coins = total_coins;
+  r.video_ads = videoads_counter;
+  r.remove_ads = remove_ads;
+  r.level_status.assign(level_status.begin(), level_status.end());
+  r.level_helps.assign(level_helps.begin(), level_helps.end());
+  r.level_text.assign(level_text.begin(), level_text.end());
+  return r;
+}
+
+ProgressRecord ProgressRecord::from_common(const common::Record& r) {
+  ProgressRecord out;
+  out.coins = r.coins;
+  out.total_coins = r.total_coins;
+  out.videoads_counter = r.video_ads;
+  out.remove_ads = r.remove_ads;
+  for (std::size_t i = 0; i < out.level_status.size() && i < r.level_status.size(); ++i)
+    out.level_status[i] = r.level_status[i];
+  for (std::size_t i = 0; i < out.level_helps.size() && i < r.level_helps.size(); ++i)
+    out.level_helps[i] = r.level_helps[i];
+  for (std::size_t i = 0; i < out.level_text.size() && i < r.level_text.size(); ++i)
+    out.level_text[i] = r.level_text[i];
+  return out;
+}
+
 const char* ProgressRecord::fault() const {
   if (const char* f = common::counters_fault(coins, total_coins, videoads_counter, remove_ads))
     return f;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "common/record_merge.h"
 #include "state/exchange.h"
 
 namespace persist {
@@ -24,6 +25,11 @@ struct ProgressRecord {
   std::array<std::string, state::kLevels> level_text{};
 
   bool operator==(const ProgressRecord&) const = default;
+
+  // The record as the merge rule takes it (common/record_merge.h), and back; levels beyond
+  // the rule's lists keep a new player's values.
+  common::Record to_common() const;
+  static ProgressRecord from_common(const common::Record& r);
 
   // The record held in Exchange now, and putting a record into Exchange.
   static ProgressRecord from_exchange();

@@ -1,5 +1,7 @@
 #include "play/game.h"
 
+#include <algorithm>
+
 #include "common/utf8.h"
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -165,6 +167,12 @@ void Game::toggle_audio() {
 
 void Game::Update() {
   refresh_mode();
+  // Another device's progress was merged in: while the completion panel fades in, the top
+  // bar's balance without the reward is the merged one.
+  if (state::JsonHandler::merged) {
+    state::JsonHandler::merged = false;
+    if (coins_before_reward_ >= 0) coins_before_reward_ = std::max(0, Exchange::coins - kReward);
+  }
   handle_physical_keys();
   handle_back_button();
   handle_finished_save();

@@ -154,6 +154,13 @@ void Levels::LockedMessage(int level) {
 }
 
 void Levels::Update() {
+  // Another device's progress was merged in: the counter and the page show it.
+  if (state::JsonHandler::merged) {
+    state::JsonHandler::merged = false;
+    set_text(find("levels_counter"), std::to_string(solved_count(Exchange::level_status)) + "/" +
+                                         std::to_string(state::kLevels));
+    SetLevel();
+  }
   handle_mailbox();
   handle_keys();
   poll_unlock_save();

@@ -141,6 +141,12 @@ std::optional<std::string_view> Form::single(std::string_view name) const {
   return found;
 }
 
+std::size_t Form::count(std::string_view name) const {
+  std::size_t n = 0;
+  for (const Field& f : fields_) n += f.name == name;
+  return n;
+}
+
 std::string_view multipart_boundary(std::string_view content_type) {
   const std::size_t semi = content_type.find(';');
   if (!iequal(trim(content_type.substr(0, semi)), "multipart/form-data")) return {};

@@ -20,6 +20,8 @@ class Form {
 
   // The value of a field sent exactly once.
   std::optional<std::string_view> single(std::string_view name) const;
+  // How many times a field was sent.
+  std::size_t count(std::string_view name) const;
 
  private:
   struct Field {

@@ -28,6 +28,8 @@ namespace server {
 namespace {
 
 constexpr int kTokensPerAccount = 8;
+// Devices whose newest save is remembered; an older one's next save merges by its own base.
+constexpr int kDevicesPerAccount = 8;
 constexpr std::size_t kMaxBatch = 128;
 constexpr int kAttempts = 5;
 // Any fixed number: the key of the advisory lock that makes starting servers migrate in turn.
@@ -103,6 +105,12 @@ enum Stmt : int {
   kTouchLimit,
   kLockLimit,
   kPutLimit,
+  kDeviceSave,
+  kPutDeviceSave,
+  kTrimDeviceSaves,
+  kPutRevision,
+  kTrimRevisions,
+  kRecordAt,
   kStatementCount
 };
 
@@ -113,15 +121,17 @@ const std::array<const char*, kStatementCount> kSql = {
     "DELETE FROM tokens WHERE account_id = $1 AND id NOT IN "
     "(SELECT id FROM tokens WHERE account_id = $1 ORDER BY id DESC LIMIT $2)",
     "SELECT hash FROM tokens WHERE account_id = $1",
-    "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
-    "FROM records WHERE account_id = $1",
+    // Locked: a save that merges reads the record it replaces, and another process's save of
+    // the same account waits until this one is committed.
+    "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text, "
+    "revision FROM records WHERE account_id = $1 FOR UPDATE",
     "INSERT INTO records (account_id, coins, remove_ads, total_coins, video_ads, level_status, "
-    "level_helps, level_text, updated) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "level_helps, level_text, updated, revision) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 1) "
     "ON CONFLICT (account_id) DO UPDATE SET coins = excluded.coins, "
     "remove_ads = excluded.remove_ads, total_coins = excluded.total_coins, "
     "video_ads = excluded.video_ads, level_status = excluded.level_status, "
     "level_helps = excluded.level_helps, level_text = excluded.level_text, "
-    "updated = excluded.updated",
+    "updated = excluded.updated, revision = records.revision + 1 RETURNING revision",
     "INSERT INTO codes (email, salt, hash, expires, wrong_tries) VALUES ($1, $2, $3, $4, $5) "
     "ON CONFLICT (email) DO UPDATE SET salt = excluded.salt, hash = excluded.hash, "
     "expires = excluded.expires, wrong_tries = excluded.wrong_tries",
@@ -134,6 +144,27 @@ const std::array<const char*, kStatementCount> kSql = {
     "WHERE subject = $1 FOR UPDATE",
     "UPDATE limits SET window_start = $2, sent = $3, failures = $4, lockouts = $5, "
     "locked_until = $6, last_failure = $7 WHERE subject = $1",
+    "SELECT revision, coins, remove_ads, total_coins, video_ads, level_status, level_helps, "
+    "level_text FROM device_saves WHERE account_id = $1 AND device = $2",
+    "INSERT INTO device_saves (account_id, device, revision, coins, remove_ads, total_coins, "
+    "video_ads, level_status, level_helps, level_text) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (account_id, device) DO UPDATE "
+    "SET revision = excluded.revision, coins = excluded.coins, remove_ads = excluded.remove_ads, "
+    "total_coins = excluded.total_coins, video_ads = excluded.video_ads, "
+    "level_status = excluded.level_status, level_helps = excluded.level_helps, "
+    "level_text = excluded.level_text",
+    "DELETE FROM device_saves WHERE account_id = $1 AND device NOT IN "
+    "(SELECT device FROM device_saves WHERE account_id = $1 ORDER BY revision DESC LIMIT $2)",
+    "INSERT INTO record_revisions (account_id, revision, coins, remove_ads, total_coins, "
+    "video_ads, level_status, level_helps, level_text) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (account_id, revision) DO UPDATE "
+    "SET coins = excluded.coins, remove_ads = excluded.remove_ads, "
+    "total_coins = excluded.total_coins, video_ads = excluded.video_ads, "
+    "level_status = excluded.level_status, level_helps = excluded.level_helps, "
+    "level_text = excluded.level_text",
+    "DELETE FROM record_revisions WHERE account_id = $1 AND revision <= $2",
+    "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
+    "FROM record_revisions WHERE account_id = $1 AND revision = $2",
 };
 
 std::string trimmed(std::string s) {
@@ -310,8 +341,37 @@ class PgTransaction final : public Transaction {
     return match;
   }
 
-  std::optional<ProgressRecord> load_record(std::int64_t account) override {
+  std::optional<ProgressRecord> load_record(std::int64_t account, std::int64_t* revision) override {
     const Result r = c_.prepared(kLoadRecord, {account});
+    if (r.rows() == 0) return std::nullopt;
+    ProgressRecord p;
+    p.coins = static_cast<std::int32_t>(r.integer(0, 0));
+    p.remove_ads = static_cast<std::int32_t>(r.integer(0, 1));
+    p.total_coins = static_cast<std::int32_t>(r.integer(0, 2));
+    p.video_ads = static_cast<std::int32_t>(r.integer(0, 3));
+    p.level_status = r.text(0, 4);
+    p.level_helps = r.text(0, 5);
+    p.level_text = r.bytes(0, 6);
+    if (revision) *revision = r.integer(0, 7);
+    return p;
+  }
+
+  std::int64_t save_record(std::int64_t account, const ProgressRecord& p,
+                           std::int64_t now) override {
+    const std::int64_t revision =
+        c_.prepared(kSaveRecord, {account, p.coins, p.remove_ads, p.total_coins, p.video_ads,
+                                  std::string_view(p.level_status), std::string_view(p.level_helps),
+                                  Param::bytes(p.level_text), now})
+            .integer(0, 0);
+    c_.prepared(kPutRevision, {account, revision, p.coins, p.remove_ads, p.total_coins, p.video_ads,
+                               std::string_view(p.level_status), std::string_view(p.level_helps),
+                               Param::bytes(p.level_text)});
+    c_.prepared(kTrimRevisions, {account, revision - kRevisionsKept});
+    return revision;
+  }
+
+  std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) override {
+    const Result r = c_.prepared(kRecordAt, {account, revision});
     if (r.rows() == 0) return std::nullopt;
     ProgressRecord p;
     p.coins = static_cast<std::int32_t>(r.integer(0, 0));
@@ -324,10 +384,28 @@ class PgTransaction final : public Transaction {
     return p;
   }
 
-  void save_record(std::int64_t account, const ProgressRecord& p, std::int64_t now) override {
-    c_.prepared(kSaveRecord, {account, p.coins, p.remove_ads, p.total_coins, p.video_ads,
-                              std::string_view(p.level_status), std::string_view(p.level_helps),
-                              Param::bytes(p.level_text), now});
+  std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {
+    const Result r = c_.prepared(kDeviceSave, {account, device});
+    if (r.rows() == 0) return std::nullopt;
+    DeviceSave d;
+    d.revision = r.integer(0, 0);
+    d.record.coins = static_cast<std::int32_t>(r.integer(0, 1));
+    d.record.remove_ads = static_cast<std::int32_t>(r.integer(0, 2));
+    d.record.total_coins = static_cast<std::int32_t>(r.integer(0, 3));
+    d.record.video_ads = static_cast<std::int32_t>(r.integer(0, 4));
+    d.record.level_status = r.text(0, 5);
+    d.record.level_helps = r.text(0, 6);
+    d.record.level_text = r.bytes(0, 7);
+    return d;
+  }
+
+  void put_device_save(std::int64_t account, const std::string& device,
+                       const DeviceSave& d) override {
+    const ProgressRecord& p = d.record;
+    c_.prepared(kPutDeviceSave, {account, device, d.revision, p.coins, p.remove_ads, p.total_coins,
+                                 p.video_ads, std::string_view(p.level_status),
+                                 std::string_view(p.level_helps), Param::bytes(p.level_text)});
+    c_.prepared(kTrimDeviceSaves, {account, kDevicesPerAccount});
   }
 
   void put_code(const std::string& email, const PendingCode& code) override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -182,6 +183,47 @@ void ProgressRecord::add_to(nlohmann::json& reply) const {
   nlohmann::json texts = nlohmann::json::array();
   for (auto t : split(level_text, common::kListSeparator)) texts.push_back(std::string(t));
   reply["level_text"] = std::move(texts);
+}
+
+common::Record ProgressRecord::to_common() const {
+  common::Record r;
+  r.coins = coins;
+  r.total_coins = total_coins;
+  r.video_ads = video_ads;
+  r.remove_ads = remove_ads;
+  for (auto p : split(level_status, "|")) r.level_status.push_back(parse_int32(p).value_or(0));
+  for (auto g : split(level_helps, "||")) {
+    std::array<int, 3> row{0, 3, 0};
+    const auto values = split(g, "|");
+    for (std::size_t k = 0; k < 3 && k < values.size(); ++k)
+      row[k] = parse_int32(values[k]).value_or(row[k]);
+    r.level_helps.push_back(row);
+  }
+  for (auto t : split(level_text, "|")) r.level_text.emplace_back(t);
+  return r;
+}
+
+ProgressRecord ProgressRecord::from_common(const common::Record& r) {
+  ProgressRecord out;
+  out.coins = r.coins;
+  out.total_coins = r.total_coins;
+  out.video_ads = r.video_ads;
+  out.remove_ads = r.remove_ads;
+  for (std::size_t i = 0; i < r.level_status.size(); ++i) {
+    if (i) out.level_status += '|';
+    out.level_status += std::to_string(r.level_status[i]);
+  }
+  for (std::size_t i = 0; i < r.level_helps.size(); ++i) {
+    if (i) out.level_helps += "||";
+    const auto& h = r.level_helps[i];
+    out.level_helps +=
+        std::to_string(h[0]) + '|' + std::to_string(h[1]) + '|' + std::to_string(h[2]);
+  }
+  for (std::size_t i = 0; i < r.level_text.size(); ++i) {
+    if (i) out.level_text += '|';
+    out.level_text += r.level_text[i];
+  }
+  return out;
 }
 
 }  // namespace server

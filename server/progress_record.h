@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/data_form.h"
+#include "common/record_merge.h"
 
 namespace server {
 
@@ -35,6 +36,11 @@ struct ProgressRecord {
   // Adds "coins", "total_coins", "video_ads", "remove_ads", "level_status", "level_helps" and
   // "level_text" to a reply.
   void add_to(nlohmann::json& reply) const;
+
+  // The record as the merge rule takes it (common/record_merge.h), and back. to_common reads
+  // texts that from_data or initial made.
+  common::Record to_common() const;
+  static ProgressRecord from_common(const common::Record& r);
 
   bool operator==(const ProgressRecord&) const = default;
 };

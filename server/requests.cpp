@@ -1,5 +1,6 @@
 #include "server/requests.h"
 
+#include <algorithm>
 #include <exception>
 #include <future>
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "common/games_proof.h"
 #include "common/hex.h"
+#include "common/record_merge.h"
+#include "common/record_rule.h"
 #include "common/utf8.h"
 #include "server/arguments.h"
 #include "server/code_limits.h"
@@ -47,6 +50,101 @@ std::string pair_subject(const std::string& client, const std::string& email) {
   return "client-email:" + client + " " + email;
 }
 
+// The "base" of a save: the revision the record grew from, that revision's counters (which a
+// player can have) and the device's name (letters, digits, "-" and "_", at most 64).
+struct SaveBase {
+  std::int64_t revision = 0;
+  common::BaseTotals totals;
+  std::string device;
+};
+
+std::optional<SaveBase> parse_base(std::string_view text, std::string* why) {
+  const auto args =
+      Arguments::parse(text, {"revision", "coins", "total_coins", "video_ads", "device"}, {}, why);
+  if (!args) return std::nullopt;
+  SaveBase b;
+  const auto revision = parse_int64(args->get("revision"));
+  const auto coins = parse_int32(args->get("coins"));
+  const auto total = parse_int32(args->get("total_coins"));
+  const auto videos = parse_int32(args->get("video_ads"));
+  if (!revision || *revision < 0 || !coins || !total || !videos) {
+    *why = "base needs a revision and counters";
+    return std::nullopt;
+  }
+  if (common::counters_fault(*coins, *total, *videos, 0)) {
+    *why = "base counters a player cannot have";
+    return std::nullopt;
+  }
+  const std::string& device = args->get("device");
+  const bool named = !device.empty() && device.size() <= 64 &&
+                     std::all_of(device.begin(), device.end(), [](char c) {
+                       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                              (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+                     });
+  if (!named) {
+    *why = "base device not a name";
+    return std::nullopt;
+  }
+  b.revision = *revision;
+  b.totals = common::BaseTotals{*coins, *total, *videos};
+  b.device = device;
+  return b;
+}
+
+// A save with a base, in its unit: stored whole when base.revision is still the stored
+// revision, else merged with what is stored. The merge's base is the newer of what the game
+// says the record grew from (its counters) and this device's own newest save that the store
+// applied (whole), so that a save whose answer never reached the game is neither counted twice
+// nor, when the game took it back, kept for free.
+struct BaseOutcome {
+  bool from_the_future = false;
+  std::int64_t revision = 0;
+  std::optional<ProgressRecord> stored;  // set when it is not what was sent
+};
+
+BaseOutcome save_on_base(Transaction& tx, std::int64_t account, const ProgressRecord& sent,
+                         const SaveBase& base, std::int64_t now) {
+  BaseOutcome out;
+  std::int64_t current = 0;
+  const auto held = tx.load_record(account, &current);
+  if (!held) current = 0;
+  if (base.revision > current) {
+    out.from_the_future = true;
+    return out;
+  }
+  ProgressRecord to_store = sent;
+  if (held && base.revision < current) {
+    const auto own = tx.device_save(account, base.device);
+    std::optional<ProgressRecord> from;
+    if (own && own->revision > base.revision && own->revision <= current) {
+      // The store applied a newer save of this device than the one it names: its answer was
+      // lost, and this record grew from what that save sent, whatever the game did since
+      // (it may have undone a help and refunded it).
+      from = own->record;
+    } else {
+      // The record as the store held it at the base: what the device loaded or was answered.
+      from = tx.record_at(account, base.revision);
+      // Its counters must be those the device names, or it is not the device's base.
+      if (from &&
+          (from->coins != base.totals.coins || from->total_coins != base.totals.total_coins ||
+           from->video_ads != base.totals.video_ads))
+        from.reset();
+    }
+    // With the whole base a three-way merge: a field only one side changed takes that side's
+    // value, so what the device undid is undone and what it merely inherited stays as the
+    // server has it now. Without it, by the base's counters.
+    to_store = ProgressRecord::from_common(
+        from ? common::merge_from_base(held->to_common(), sent.to_common(),
+                                       std::optional(from->to_common()))
+             : common::merge_records(held->to_common(), sent.to_common(),
+                                     std::optional<common::BaseTotals>(base.totals)));
+  }
+  out.revision = tx.save_record(account, to_store, now);
+  tx.put_device_save(account, base.device, DeviceSave{out.revision, sent});
+  if (!(to_store == sent)) out.stored = std::move(to_store);
+  return out;
+}
+
 nlohmann::json with_token(const char* error, std::int64_t id, const std::string& token) {
   return {{"error", error}, {"token", token}, {"id", id}};
 }
@@ -70,12 +168,12 @@ bool Requests::needs_only_the_store(std::string_view key, std::string_view value
 }
 
 void Requests::handle_async(std::string_view key, std::string_view value, std::string_view data,
-                            Reply respond) {
+                            Reply respond, std::optional<std::string_view> base) {
   try {
     if (!common::utf8::valid_text(key) || !common::utf8::valid_text(value))
       return respond(at_once(
           answer(key, value, "", reply::failure(reply::kMalformed, "key or value not UTF-8"))));
-    if (key == "user-data") return user_data(value, data, respond);
+    if (key == "user-data") return user_data(value, data, base, respond);
     if (key == "user" && value == "login") return login(data, respond);
     respond(
         at_once(answer(key, value, "", reply::failure(reply::kUnknownRequest, "unknown request"))));
@@ -110,13 +208,14 @@ Requests::Answer Requests::answer(std::string_view key, std::string_view value,
 }
 
 nlohmann::json Requests::handle(std::string_view key, std::string_view value, std::string_view data,
-                                const std::string& client) {
+                                const std::string& client, std::optional<std::string_view> base) {
   if (needs_only_the_store(key, value)) {
     // The promise belongs to the reply too, which may still be returning when this thread
     // wakes and leaves.
     auto done = std::make_shared<std::promise<Answer>>();
     auto answered = done->get_future();
-    handle_async(key, value, data, [done](Finish finish) { done->set_value(finish()); });
+    handle_async(
+        key, value, data, [done](Finish finish) { done->set_value(finish()); }, base);
     Answer a = answered.get();
     log_(a.log_line);
     return std::move(a.body);
@@ -150,7 +249,8 @@ std::string Requests::issue_token(Transaction& tx, std::int64_t account) {
   return token;
 }
 
-void Requests::user_data(std::string_view value, std::string_view data, Reply& respond) {
+void Requests::user_data(std::string_view value, std::string_view data,
+                         std::optional<std::string_view> base, Reply& respond) {
   const bool edit = value == "edit";
   auto refuse = [&](const char* error, const std::string& why, const std::string& who = "") {
     respond(at_once(answer("user-data", value, who, reply::failure(error, why))));
@@ -163,7 +263,11 @@ void Requests::user_data(std::string_view value, std::string_view data, Reply& r
     std::string value, who, token_hash;
     std::int64_t id = 0;
     std::optional<ProgressRecord> record;
+    std::optional<SaveBase> base;
+    // Set by the unit (which may run twice), never accumulated.
     bool authorised = false;
+    std::int64_t revision = 0;
+    BaseOutcome merged;
   };
   auto work = std::make_shared<Work>();
   work->edit = edit;
@@ -174,6 +278,10 @@ void Requests::user_data(std::string_view value, std::string_view data, Reply& r
   if (edit) {
     work->record = ProgressRecord::from_data(data, &id_text, &token, &why);
     if (!work->record) return refuse(reply::kMalformed, why);
+    if (base) {
+      work->base = parse_base(*base, &why);
+      if (!work->base) return refuse(reply::kMalformed, why);
+    }
   } else {
     args = Arguments::parse(data, {"id", "token"}, {}, &why);
     if (!args) return refuse(reply::kMalformed, why);
@@ -188,18 +296,23 @@ void Requests::user_data(std::string_view value, std::string_view data, Reply& r
 
   store_.submit(
       [this, work](Transaction& tx) {
+        work->merged = BaseOutcome{};
         work->authorised = tx.token_matches(work->id, work->token_hash);
         if (!work->authorised) return;
-        if (work->edit) {
-          tx.save_record(work->id, *work->record, now_());
+        if (work->edit && work->base) {
+          work->merged = save_on_base(tx, work->id, *work->record, *work->base, now_());
           return;
         }
-        work->record = tx.load_record(work->id);
+        if (work->edit) {
+          work->revision = tx.save_record(work->id, *work->record, now_());
+          return;
+        }
+        work->record = tx.load_record(work->id, &work->revision);
         // An account whose "create" never got through still gets its initial record on
         // "load"; otherwise every later start would fail on the missing record for good.
         if (!work->record) {
           work->record = ProgressRecord::initial();
-          tx.save_record(work->id, *work->record, now_());
+          work->revision = tx.save_record(work->id, *work->record, now_());
         }
       },
       [this, work, respond = std::exchange(respond, nullptr)](std::exception_ptr error) mutable {
@@ -209,9 +322,17 @@ void Requests::user_data(std::string_view value, std::string_view data, Reply& r
             out = fault(error);
           } else if (!work->authorised) {
             out = reply::failure(reply::kNotAuthorised, "id or token not valid");
+          } else if (work->merged.from_the_future) {
+            out = reply::failure(reply::kMalformed, "base revision not reached yet");
           } else {
             out = ok();
-            if (!work->edit) work->record->add_to(out);
+            if (!work->edit) {
+              work->record->add_to(out);
+              out["revision"] = work->revision;
+            } else if (work->base) {
+              out["revision"] = work->merged.revision;
+              if (work->merged.stored) work->merged.stored->add_to(out);
+            }
           }
           return answer("user-data", work->value, work->who, std::move(out));
         });

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,16 +44,26 @@ class Requests {
   // request refused before it reaches the store, or one an idle store applied at once) or from
   // the store's thread, where it must only hand the Finish on. The log line is left to the
   // caller.
+  //
+  // base: the optional "base" field of a save, the pairs "revision", "coins", "total_coins",
+  // "video_ads" and "device": the revision the saved record grew from, that revision's
+  // counters, and a name the game makes up per run. A save without it replaces the record (the
+  // newest save wins) and is answered as before. A save with it is merged with the stored
+  // record when the store holds a newer revision (common/record_merge.h), and the answer
+  // carries "revision" (the new one) and, when what is stored is not what was sent, the stored
+  // record. A revision the store has not reached yet is refused as malformed.
   void handle_async(std::string_view key, std::string_view value, std::string_view data,
-                    Reply respond);
+                    Reply respond, std::optional<std::string_view> base = std::nullopt);
 
   // Answers any request, blocking until it is done, and logs it.
   // client: the peer's address, for the per-client limits on validation codes.
   nlohmann::json handle(std::string_view key, std::string_view value, std::string_view data,
-                        const std::string& client = "");
+                        const std::string& client = "",
+                        std::optional<std::string_view> base = std::nullopt);
 
  private:
-  void user_data(std::string_view value, std::string_view data, Reply& respond);
+  void user_data(std::string_view value, std::string_view data,
+                 std::optional<std::string_view> base, Reply& respond);
   void login(std::string_view data, Reply& respond);
   static Finish at_once(Answer a);
   // Logs why the store failed; the reply the game gets for it.

@@ -100,16 +100,19 @@ net::awaitable<void> drain(Stream& stream) {
 // its own thread once the store has answered.
 template <class Token>
 auto async_answer(Requests& requests, std::string_view key, std::string_view value,
-                  std::string_view data, Token&& token) {
+                  std::string_view data, std::optional<std::string_view> base, Token&& token) {
   return net::async_initiate<Token, void(Requests::Answer)>(
-      [&requests, key, value, data](auto handler) {
+      [&requests, key, value, data, base](auto handler) {
         using Handler = std::decay_t<decltype(handler)>;
         auto waiting = std::make_shared<Handler>(std::move(handler));
         auto executor = net::get_associated_executor(*waiting);
-        requests.handle_async(key, value, data, [waiting, executor](Requests::Finish finish) {
-          net::post(executor,
-                    [waiting, finish = std::move(finish)]() mutable { (*waiting)(finish()); });
-        });
+        requests.handle_async(
+            key, value, data,
+            [waiting, executor](Requests::Finish finish) {
+              net::post(executor,
+                        [waiting, finish = std::move(finish)]() mutable { (*waiting)(finish()); });
+            },
+            base);
       },
       token);
 }
@@ -366,7 +369,8 @@ net::awaitable<Response> Server::Impl::respond(http::request<http::string_body>&
   const unsigned version = req.version();
   const bool keep = req.keep_alive();
   std::optional<Form> form;
-  std::optional<std::string_view> key, value, data;
+  std::optional<std::string_view> key, value, data, base;
+  bool base_once = true;
   try {
     const std::string_view target(req.target().data(), req.target().size());
     if (target == "/tessaro/index.php" && req.method() == http::verb::post &&
@@ -377,14 +381,17 @@ net::awaitable<Response> Server::Impl::respond(http::request<http::string_body>&
       key = form->single("key");
       value = form->single("value");
       data = form->single("data");
+      base = form->single("base");
+      base_once = form->count("base") <= 1;
     }
   } catch (const std::exception& e) {
     log(std::string("fault: ") + e.what());
     co_return json_response(http::status::internal_server_error,
                             reply::failure(reply::kServerFault, "server fault"), version, keep);
   }
-  if (key && value && data && Requests::needs_only_the_store(*key, *value)) {
-    Requests::Answer a = co_await async_answer(*requests, *key, *value, *data, net::use_awaitable);
+  if (key && value && data && base_once && Requests::needs_only_the_store(*key, *value)) {
+    Requests::Answer a =
+        co_await async_answer(*requests, *key, *value, *data, base, net::use_awaitable);
     log(a.log_line);
     co_return json_response(http::status::ok, a.body, version, keep);
   }
@@ -428,11 +435,16 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
         return json_response(http::status::ok,
                              reply::failure(reply::kMalformed, "needs key, value and data once"),
                              version, keep);
+      if (form->count("base") > 1)
+        return json_response(http::status::ok,
+                             reply::failure(reply::kMalformed, "base sent more than once"), version,
+                             keep);
       const std::string client =
           client_address(peer, settings.trusted_proxy,
                          std::string_view(req["X-Real-IP"].data(), req["X-Real-IP"].size()));
-      return json_response(http::status::ok, requests->handle(*key, *value, *data, client), version,
-                           keep);
+      return json_response(http::status::ok,
+                           requests->handle(*key, *value, *data, client, form->single("base")),
+                           version, keep);
     }
     const auto folder = form->single("folder"), file = form->single("file");
     const auto png =

@@ -26,6 +26,8 @@ namespace server {
 namespace {
 
 constexpr int kTokensPerAccount = 8;
+// Devices whose newest save is remembered; an older one's next save merges by its own base.
+constexpr int kDevicesPerAccount = 8;
 
 // A prepared statement, kept for the life of the connection.
 class Statement {
@@ -356,11 +358,73 @@ class SqliteStorage final : public Storage, private Transaction {
     return match;
   }
 
-  std::optional<ProgressRecord> load_record(std::int64_t account) override {
+  std::optional<ProgressRecord> load_record(std::int64_t account, std::int64_t* revision) override {
+    auto q = query(
+        "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text, "
+        "revision FROM records WHERE account_id = ?");
+    q.bind(account);
+    if (!q.step()) return std::nullopt;
+    ProgressRecord r;
+    r.coins = static_cast<std::int32_t>(q.integer(0));
+    r.remove_ads = static_cast<std::int32_t>(q.integer(1));
+    r.total_coins = static_cast<std::int32_t>(q.integer(2));
+    r.video_ads = static_cast<std::int32_t>(q.integer(3));
+    r.level_status = q.bytes(4);
+    r.level_helps = q.bytes(5);
+    r.level_text = q.bytes(6);
+    if (revision) *revision = q.integer(7);
+    return r;
+  }
+
+  std::int64_t save_record(std::int64_t account, const ProgressRecord& r,
+                           std::int64_t now) override {
+    auto q = query(
+        "INSERT INTO records(account_id, coins, remove_ads, total_coins, video_ads, level_status, "
+        "level_helps, level_text, updated, revision) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+        "ON CONFLICT(account_id) DO UPDATE SET coins = excluded.coins, "
+        "remove_ads = excluded.remove_ads, total_coins = excluded.total_coins, "
+        "video_ads = excluded.video_ads, level_status = excluded.level_status, "
+        "level_helps = excluded.level_helps, level_text = excluded.level_text, "
+        "updated = excluded.updated, revision = records.revision + 1 RETURNING revision");
+    q.bind(account)
+        .bind(r.coins)
+        .bind(r.remove_ads)
+        .bind(r.total_coins)
+        .bind(r.video_ads)
+        .bind_text(r.level_status)
+        .bind_text(r.level_helps)
+        .bind_text(r.level_text)
+        .bind(now);
+    if (!q.step()) throw std::runtime_error("save: no revision returned");
+    const std::int64_t revision = q.integer(0);
+    while (q.step()) {
+    }
+    query(
+        "INSERT OR REPLACE INTO record_revisions(account_id, revision, coins, remove_ads, "
+        "total_coins, video_ads, level_status, level_helps, level_text) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(account)
+        .bind(revision)
+        .bind(r.coins)
+        .bind(r.remove_ads)
+        .bind(r.total_coins)
+        .bind(r.video_ads)
+        .bind_text(r.level_status)
+        .bind_text(r.level_helps)
+        .bind_text(r.level_text)
+        .run();
+    query("DELETE FROM record_revisions WHERE account_id = ? AND revision <= ?")
+        .bind(account)
+        .bind(revision - kRevisionsKept)
+        .run();
+    return revision;
+  }
+
+  std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) override {
     auto q = query(
         "SELECT coins, remove_ads, total_coins, video_ads, level_status, level_helps, level_text "
-        "FROM records WHERE account_id = ?");
-    q.bind(account);
+        "FROM record_revisions WHERE account_id = ? AND revision = ?");
+    q.bind(account).bind(revision);
     if (!q.step()) return std::nullopt;
     ProgressRecord r;
     r.coins = static_cast<std::int32_t>(q.integer(0));
@@ -373,16 +437,38 @@ class SqliteStorage final : public Storage, private Transaction {
     return r;
   }
 
-  void save_record(std::int64_t account, const ProgressRecord& r, std::int64_t now) override {
+  std::optional<DeviceSave> device_save(std::int64_t account, const std::string& device) override {
+    auto q = query(
+        "SELECT revision, coins, remove_ads, total_coins, video_ads, level_status, level_helps, "
+        "level_text FROM device_saves WHERE account_id = ? AND device = ?");
+    q.bind(account).bind_text(device);
+    if (!q.step()) return std::nullopt;
+    DeviceSave d;
+    d.revision = q.integer(0);
+    d.record.coins = static_cast<std::int32_t>(q.integer(1));
+    d.record.remove_ads = static_cast<std::int32_t>(q.integer(2));
+    d.record.total_coins = static_cast<std::int32_t>(q.integer(3));
+    d.record.video_ads = static_cast<std::int32_t>(q.integer(4));
+    d.record.level_status = q.bytes(5);
+    d.record.level_helps = q.bytes(6);
+    d.record.level_text = q.bytes(7);
+    return d;
+  }
+
+  void put_device_save(std::int64_t account, const std::string& device,
+                       const DeviceSave& d) override {
+    const ProgressRecord& r = d.record;
     query(
-        "INSERT INTO records(account_id, coins, remove_ads, total_coins, video_ads, level_status, "
-        "level_helps, level_text, updated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(account_id) DO UPDATE SET coins = excluded.coins, "
-        "remove_ads = excluded.remove_ads, total_coins = excluded.total_coins, "
-        "video_ads = excluded.video_ads, level_status = excluded.level_status, "
-        "level_helps = excluded.level_helps, level_text = excluded.level_text, "
-        "updated = excluded.updated")
+        "INSERT INTO device_saves(account_id, device, revision, coins, remove_ads, total_coins, "
+        "video_ads, level_status, level_helps, level_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(account_id, device) DO UPDATE SET revision = excluded.revision, "
+        "coins = excluded.coins, remove_ads = excluded.remove_ads, "
+        "total_coins = excluded.total_coins, video_ads = excluded.video_ads, "
+        "level_status = excluded.level_status, level_helps = excluded.level_helps, "
+        "level_text = excluded.level_text")
         .bind(account)
+        .bind_text(device)
+        .bind(d.revision)
         .bind(r.coins)
         .bind(r.remove_ads)
         .bind(r.total_coins)
@@ -390,7 +476,12 @@ class SqliteStorage final : public Storage, private Transaction {
         .bind_text(r.level_status)
         .bind_text(r.level_helps)
         .bind_text(r.level_text)
-        .bind(now)
+        .run();
+    query(
+        "DELETE FROM device_saves WHERE account_id = ?1 AND device NOT IN "
+        "(SELECT device FROM device_saves WHERE account_id = ?1 ORDER BY revision DESC LIMIT ?2)")
+        .bind(account)
+        .bind(kDevicesPerAccount)
         .run();
   }
 

@@ -41,6 +41,20 @@ struct Limit {
   bool operator==(const Limit&) const = default;
 };
 
+// What the store knows of one device's newest save on an account: the revision that save
+// produced and the record it sent, whole. A device whose answer was lost bases its next save on
+// an older revision; this record is then what that save really grew from.
+struct DeviceSave {
+  std::int64_t revision = 0;
+  ProgressRecord record;
+
+  bool operator==(const DeviceSave&) const = default;
+};
+
+// Revisions of a record kept for merging saves based on them: a device's base further back
+// than this merges by the base's counters alone.
+inline constexpr int kRevisionsKept = 16;
+
 // The operations a unit may use. Valid only inside the run() call that passed it.
 class Transaction {
  public:
@@ -53,9 +67,26 @@ class Transaction {
   virtual void add_token(std::int64_t account, const std::string& token_hash, std::int64_t now) = 0;
   virtual bool token_matches(std::int64_t account, const std::string& token_hash) = 0;
 
-  virtual std::optional<ProgressRecord> load_record(std::int64_t account) = 0;
-  virtual void save_record(std::int64_t account, const ProgressRecord& record,
-                           std::int64_t now) = 0;
+  // The record and, when revision is not null, its revision (every save raises it by one; a
+  // record from before revisions has 0). On PostgreSQL the row stays locked until the unit
+  // ends, so that two processes merging saves of one account take turns.
+  virtual std::optional<ProgressRecord> load_record(std::int64_t account,
+                                                    std::int64_t* revision) = 0;
+  std::optional<ProgressRecord> load_record(std::int64_t account) {
+    return load_record(account, nullptr);
+  }
+  // Stores the record whole; returns its new revision. The store keeps the newest few
+  // revisions of the record (kRevisionsKept).
+  virtual std::int64_t save_record(std::int64_t account, const ProgressRecord& record,
+                                   std::int64_t now) = 0;
+  // The record as it was stored at `revision`, while the store still keeps it.
+  virtual std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) = 0;
+  // The newest save of `device` (a name the game makes up per run) on the account; the store
+  // keeps the newest few devices per account.
+  virtual std::optional<DeviceSave> device_save(std::int64_t account,
+                                                const std::string& device) = 0;
+  virtual void put_device_save(std::int64_t account, const std::string& device,
+                               const DeviceSave& save) = 0;
 
   virtual void put_code(const std::string& email, const PendingCode& code) = 0;
   virtual std::optional<PendingCode> get_code(const std::string& email) = 0;

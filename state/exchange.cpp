@@ -57,6 +57,7 @@ void reset_exchange() {
   JsonHandler::reqid = 0;
   JsonHandler::request = 0;
   JsonHandler::stop = false;
+  JsonHandler::merged = false;
   AdsScript::banner_mode = -1;
   AdsScript::loadInterstitial = false;
   AdsScript::loadRewardedVideo = false;

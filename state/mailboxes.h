@@ -22,6 +22,9 @@ struct JsonHandler {
   static inline int reqid = 0;
   static inline int request = 0;
   static inline bool stop = false;
+  // Not a request: the data sync has put into Exchange a record that the server merged with
+  // another device's progress. The open screen shows its coins and levels again and clears it.
+  static inline bool merged = false;
 
   // Records a save of the whole player record with action code r and returns its number.
   // Sends nothing itself: the scene's data sync object does, in its next frame.

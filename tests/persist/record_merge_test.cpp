@@ -1,23 +1,31 @@
-// What wins when this device's undelivered record meets the server's, and the file that
-// keeps the undelivered record across runs.
+// The merge rule that the game and the data server share (what wins when a record meets one
+// it did not grow from), and the file that keeps the game's undelivered record across runs.
 #include <sys/stat.h>
 
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/record_merge.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "persist/pending_record.h"
-#include "persist/record_merge.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using persist::merge_records;
 using persist::PendingRecord;
 using persist::ProgressRecord;
+
+// The rule on the game's records, with the whole base as the game keeps it.
+ProgressRecord merge_records(const ProgressRecord& server, const ProgressRecord& mine,
+                             const std::optional<ProgressRecord>& base) {
+  return ProgressRecord::from_common(common::merge_from_base(
+      server.to_common(), mine.to_common(),
+      base ? std::optional<common::Record>(base->to_common()) : std::nullopt));
+}
 
 // A record reached from the new player's one by `change`.
 template <class F>
@@ -126,6 +134,153 @@ TEST(RecordMerge, WithoutABaseTheLargerTotalWinsWithItsBalance) {
     EXPECT_EQ(out.level_status[0], 2);
     EXPECT_EQ(out.level_status[1], 1);
   }
+}
+
+// The server knows the base by its revision and holds only its counters: the same merge, but an
+// unchanged server is the caller's to see (by revision), so every difference is merged.
+TEST(RecordMerge, ABaseOfCountersMergesLikeTheWholeBase) {
+  const ProgressRecord base = made([](ProgressRecord& r) {
+    r.coins = 100;
+    r.total_coins = 100;
+  });
+  const ProgressRecord server = made([](ProgressRecord& r) {
+    r.coins = 150;  // level 2 solved on the other device
+    r.total_coins = 150;
+    r.level_status[1] = 2;
+  });
+  const ProgressRecord mine = made([](ProgressRecord& r) {
+    r.coins = 100 + 20 - 50;  // a video, then a better crest for level 5
+    r.total_coins = 120;
+    r.videoads_counter = 1;
+    r.level_helps[4][1] = 2;
+    r.level_text[4] = "A__";
+  });
+  const common::Record by_counters =
+      common::merge_records(server.to_common(), mine.to_common(),
+                            std::optional<common::BaseTotals>(common::totals_of(base.to_common())));
+  EXPECT_EQ(by_counters, merge_records(server, mine, base).to_common());
+  const ProgressRecord out = ProgressRecord::from_common(by_counters);
+  EXPECT_EQ(out.level_status[1], 2);
+  EXPECT_EQ(out.level_helps[4][1], 2);
+  EXPECT_EQ(out.level_text[4], "A__");
+  EXPECT_EQ(out.total_coins, 170);
+  EXPECT_EQ(out.coins, 120);
+  EXPECT_EQ(out.videoads_counter, 1);
+  // Already stored: nothing is added twice.
+  EXPECT_EQ(
+      common::merge_records(server.to_common(), server.to_common(),
+                            std::optional<common::BaseTotals>(common::totals_of(base.to_common()))),
+      server.to_common());
+}
+
+// With the whole base known the merge is three-way: a field only one side changed since the base
+// takes that side's value, also when the change takes something back; only a field both sides
+// changed goes by the two-sided rule. The server meets this when a device never heard the
+// answer to a save it stored: the base is what that save sent.
+struct ThreeWayCase {
+  const char* name;
+  ProgressRecord server, mine, base, expected;
+};
+
+ProgressRecord start_of_three_way() {
+  return made([](ProgressRecord& r) {
+    r.coins = 200;
+    r.total_coins = 300;
+  });
+}
+
+// The nation help of level 5 (-40), as a save sends it.
+ProgressRecord with_help(ProgressRecord r) {
+  r.level_helps[4][0] = 1;
+  r.coins -= 40;
+  return r;
+}
+
+// Level 2 solved (+50) on the other device.
+ProgressRecord with_solve(ProgressRecord r) {
+  r.level_status[1] = 2;
+  r.coins += 50;
+  r.total_coins += 50;
+  return r;
+}
+
+std::vector<ThreeWayCase> three_way_cases() {
+  const ProgressRecord start = start_of_three_way();
+  const ProgressRecord helped = with_help(start);
+  std::vector<ThreeWayCase> cases;
+  // The help's save failed and the game undid it and refunded it, while the server took the
+  // other device's solve: the undo and the solve both stay.
+  cases.push_back(
+      {"an undo by refund propagates", with_solve(helped), start, helped, with_solve(start)});
+  // Both sides used helps of the same level and earned: the union, and both earnings.
+  {
+    ProgressRecord mine = helped;
+    mine.level_helps[4][1] = 2;
+    mine.level_helps[4][2] = 1;
+    mine.coins -= 50 + 30;
+    mine.level_text[4] = "A__";
+    ProgressRecord server = with_solve(start);
+    server.level_helps[4][2] = 2;
+    server.coins -= 60;
+    server.level_text[4] = "AB_";
+    ProgressRecord expected = with_solve(start);
+    expected.level_helps[4] = {1, 2, 2};
+    expected.coins += -40 - 50 - 30 - 60;
+    expected.level_text[4] = "AB_";  // the side with more added letters
+    cases.push_back(
+        {"both changed: helps are a union, coins add up", server, mine, start, expected});
+  }
+  // The server stored the help's save but its answer was lost; the game refunded the help and
+  // its next save names the old base. The merge's base is what the stored save sent: the help
+  // is undone and paid back, not kept for free.
+  {
+    ProgressRecord mine = start;
+    mine.level_text[7] = "C__";  // typed after the refund
+    ProgressRecord expected = mine;
+    cases.push_back({"a stored but unanswered save, then a refunded one: no free help", helped,
+                     mine, helped, expected});
+  }
+  // The same with the other device's solve saved in between.
+  {
+    ProgressRecord mine = start;
+    mine.level_text[7] = "C__";
+    ProgressRecord expected = with_solve(start);
+    expected.level_text[7] = "C__";
+    cases.push_back({"the same with the other device's save in between", with_solve(helped), mine,
+                     helped, expected});
+  }
+  // An unchanged side takes the other's record whole.
+  cases.push_back({"an unchanged device takes the server's record", with_solve(helped), helped,
+                   helped, with_solve(helped)});
+  return cases;
+}
+
+TEST(RecordMerge, WithTheWholeBaseTheSideThatChangedAFieldWins) {
+  for (const ThreeWayCase& c : three_way_cases()) {
+    SCOPED_TRACE(c.name);
+    const ProgressRecord out = merge_records(c.server, c.mine, c.base);
+    EXPECT_EQ(out.coins, c.expected.coins);
+    EXPECT_EQ(out.total_coins, c.expected.total_coins);
+    EXPECT_EQ(out.level_helps[4], c.expected.level_helps[4]);
+    EXPECT_EQ(out.level_status[1], c.expected.level_status[1]);
+    EXPECT_EQ(out, c.expected);
+    // Never a help kept without its price: the counted coins follow the helps.
+    EXPECT_LE(out.coins, out.total_coins);
+  }
+}
+
+TEST(RecordMerge, SidesOfDifferentLengthsKeepEveryLevel) {
+  common::Record server, mine;
+  server.level_status = {2, 1};
+  server.level_helps = {{0, 3, 0}, {1, 3, 0}};
+  server.level_text = {"", "B_"};
+  mine.level_status = {1, 1, 2};
+  mine.level_helps = {{0, 2, 0}, {0, 3, 0}, {0, 3, 1}};
+  mine.level_text = {"A_", "", ""};
+  const common::Record out = common::merge_records(server, mine, std::nullopt);
+  EXPECT_EQ(out.level_status, (std::vector<int>{2, 1, 2}));
+  EXPECT_EQ(out.level_helps, (std::vector<std::array<int, 3>>{{0, 2, 0}, {1, 3, 0}, {0, 3, 1}}));
+  EXPECT_EQ(out.level_text, (std::vector<std::string>{"", "B_", ""}));
 }
 
 class PendingFile : public ::testing::Test {

@@ -5,14 +5,21 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include "app/scene_registry.h"
+#include "common/games_proof.h"
 #include "engine/app.h"
 #include "engine/curl_transport.h"
 #include "engine/http.h"
@@ -85,6 +92,109 @@ bool shown(engine::Object* o) {
   return o && o->visible();
 }
 
+// Coins the record's helps and groups cost.
+long spent_in(const nlohmann::json& rec) {
+  long s = 0;
+  for (const auto& h : rec["level_helps"]) {
+    const int nation = test_support::as_int(h[0]), crest = test_support::as_int(h[1]),
+              letters = test_support::as_int(h[2]);
+    if (nation == 1) s += play::Game::kNationPrice;
+    if (crest <= 2) s += play::Game::kCrestPrices[0];
+    if (crest <= 1) s += play::Game::kCrestPrices[1];
+    s += play::Game::kLetterPrice * letters * (letters + 1L) / 2;
+  }
+  for (const play::LevelGroup& g : play::kLevelGroups)
+    if (test_support::as_int(rec["level_status"][static_cast<std::size_t>(g.first_index)]) !=
+        state::kLocked)
+      s += g.price;
+  return s;
+}
+
+// The second device on the player's account: signs in with the same games-service address,
+// reaches the server directly (no faults), and plays by the record alone: it watches videos
+// and solves open levels, saves after every change with the revision it grew from, and takes
+// what the server merged. It only earns, so that every coin the account spent was spent on
+// the game's side.
+struct OtherDevice {
+  int port = 0;
+  long long id = 0;
+  std::string token, device;
+  nlohmann::json record;  // as the server answered it
+  std::int64_t revision = 0;
+  long earned = 0;  // coins earned here and acknowledged
+  std::vector<int> solved_here;
+
+  static nlohmann::json post(int port, const httplib::Params& fields) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(30, 0);
+    auto r = c.Post("/tessaro/index.php", fields);
+    if (!r) return nullptr;
+    return nlohmann::json::parse(r->body, nullptr, false);
+  }
+  std::string credentials() const {
+    return "id=>" + std::to_string(id) + state::Exchange::delimiter + "token=>" + token;
+  }
+  // "" when signed in and loaded, else why not.
+  std::string sign_in(int server_port, const std::string& email, std::uint64_t seed) {
+    port = server_port;
+    device = "other-" + std::to_string(seed);
+    const std::string d = state::Exchange::delimiter;
+    const std::string proof = common::make_games_proof(
+        test_support::kGamesSecret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
+    const auto reply =
+        post(port, {{"key", "user"},
+                    {"value", "registration"},
+                    {"data", "lang=>en" + d + "email=>" + email + d + "proof=>" + proof}});
+    if (!reply.is_object() || !reply.contains("token")) return "registration: " + reply.dump();
+    id = reply["id"].get<long long>();
+    token = reply["token"].get<std::string>();
+    return load();
+  }
+  std::string load() {
+    const auto reply =
+        post(port, {{"key", "user-data"}, {"value", "load"}, {"data", credentials()}});
+    if (!reply.is_object() || reply.value("error", "") != "0" || !reply.contains("revision"))
+      return "load: " + reply.dump().substr(0, 200);
+    record = reply;
+    revision = reply["revision"].get<std::int64_t>();
+    return "";
+  }
+  // Saves `changed` (the record after one change) on the revision it grew from.
+  std::string save(const nlohmann::json& changed) {
+    const std::string d = state::Exchange::delimiter;
+    auto joined = [](const nlohmann::json& list, const char* sep, auto item) {
+      std::string out;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out += sep;
+        out += item(list[i]);
+      }
+      return out;
+    };
+    auto num = [](const nlohmann::json& v) { return std::to_string(test_support::as_int(v)); };
+    const std::string data =
+        credentials() + d + "coins=>" + num(changed["coins"]) + d + "remove_ads=>" +
+        num(changed["remove_ads"]) + d + "total_coins=>" + num(changed["total_coins"]) + d +
+        "video_ads=>" + num(changed["video_ads"]) + d + "level_status=>" +
+        joined(changed["level_status"], "|", num) + d + "level_helps=>" +
+        joined(changed["level_helps"], "||",
+               [&](const nlohmann::json& g) { return joined(g, "|", num); }) +
+        d + "level_text=>" + joined(changed["level_text"], "|", [](const nlohmann::json& t) {
+          return t.get<std::string>();
+        });
+    const std::string base = "revision=>" + std::to_string(revision) + d + "coins=>" +
+                             num(record["coins"]) + d + "total_coins=>" +
+                             num(record["total_coins"]) + d + "video_ads=>" +
+                             num(record["video_ads"]) + d + "device=>" + device;
+    const auto reply =
+        post(port, {{"key", "user-data"}, {"value", "edit"}, {"data", data}, {"base", base}});
+    if (!reply.is_object() || reply.value("error", "") != "0" || !reply.contains("revision"))
+      return "the other device's save was refused: " + reply.dump().substr(0, 200);
+    revision = reply["revision"].get<std::int64_t>();
+    record = reply.contains("level_status") ? reply : changed;
+    return "";
+  }
+};
+
 }  // namespace
 
 struct Player::Impl {
@@ -111,7 +221,20 @@ struct Player::Impl {
     return !v || std::string(v) != "0";
   }();
   int checked_at = -1;
-  std::size_t log_checked = 0;  // log lines already looked at
+  // The second device, and what both devices' invariants need: the coins the game earned
+  // itself (its total's rises, less what merges brought in), the highest total the server
+  // has shown, and the levels a device has had acknowledged as solved.
+  OtherDevice other;
+  bool other_ready = false;
+  long own_earned = 0;
+  long own_total = -1;  // the game's total after the last frame; -1 while a record loads
+  std::size_t merge_lines_seen = 0;  // engine::LogSinks::written() when last looked at
+  long server_total_seen = 0;
+  std::set<int> solved_for_good;
+  bool merged_last_frame = false;
+  std::deque<std::string> sync_lines;  // the data sync's recent lines, for a failure report  // the
+                                       // screens show a merged record from the next frame on
+  std::size_t log_checked = 0;         // log lines already looked at
   int data_stalls = 0,
       image_stalls = 0;  // the data proxy's request count at the last record comparison  // the
                          // main menu has been reached once: faults may be injected
@@ -125,6 +248,9 @@ struct Player::Impl {
   void check();
   void check_server_record();
   void check_names();
+  void count_own_earnings();
+  void check_account(const nlohmann::json& rec, const std::string& when);
+  void other_acts(const std::string& what, int level);
   std::string scene() const { return app && app->scene() ? app->scene()->name() : ""; }
 
   // Actions; each writes its line to the script first.
@@ -156,6 +282,7 @@ void Player::Impl::setup() {
   }
   std::filesystem::create_directories(dir / "data");
   engine::Paths::set_data_dir(dir / "data");
+  merge_lines_seen = engine::LogSinks::written();
   persist::FileManagement::path.clear();
   server = std::make_unique<test_support::LoopbackServer>(test_support::server_settings(dir));
   data = std::make_unique<faults::FaultProxy>(server->port());
@@ -208,11 +335,17 @@ void Player::Impl::frame() {
     // The player left the game with the back key: it starts again, as a phone would.
     script.push_back("# the game quit; it starts again");
     ++stats.restarts;
+    // The game ends first, as its process would (its scene keeps what is undelivered), then
+    // a new one starts from the files.
+    driver.reset();
+    app.reset();
     state::reset_exchange();
+    own_total = -1;
     start_app();
     return;
   }
   driver->frames(1);
+  count_own_earnings();
   if (app->scene() && scenes.insert(scene()).second) ++stats.scenes_seen;
   if (scene() == "MainMenu") played = true;
   // With start-up faults off, the start-up scene meets a working server.
@@ -242,8 +375,10 @@ bool Player::Impl::fail(const std::string& what) {
               std::to_string(app->http().transport().in_flight());
     if (auto* g = app->scene()->behaviour<play::Game>())
       f.what += ", savingAction " + std::to_string(g->savingAction) + " request_id " +
-                std::to_string(g->request_id);
+                std::to_string(g->request_id) + " cur " + std::to_string(Exchange::current_level);
   }
+  f.what += "\ndata sync lines:";
+  for (const auto& l : sync_lines) f.what += "\n  " + l;
   f.what += "\nlast log lines:";
   const auto lines = engine::LogSinks::captured();
   for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
@@ -275,6 +410,126 @@ void Player::Impl::check_server_record() {
     if (test_support::as_int(rec["level_status"][static_cast<std::size_t>(i)]) !=
         Exchange::level_status[static_cast<std::size_t>(i)])
       fail("after a good save the server holds another status for level " + std::to_string(i));
+  check_account(rec, "after the game's good save");
+  // Every coin either device earned is on the server, once.
+  const long expected = 50 + own_earned + other.earned;
+  if (!failure && test_support::as_int(rec["total_coins"]) != expected)
+    fail("the server's total is " + rec["total_coins"].dump() + ", the devices earned 50 + " +
+         std::to_string(own_earned) + " + " + std::to_string(other.earned));
+}
+
+// What must hold for the account whenever the server's record is read: its total never drops,
+// a level acknowledged as solved on either device stays solved, and the balance is the total
+// less what was spent (only the game spends).
+void Player::Impl::check_account(const nlohmann::json& rec, const std::string& when) {
+  if (failure) return;
+  const long total = test_support::as_int(rec["total_coins"]);
+  if (total < server_total_seen)
+    fail(when + ": the server's total dropped from " + std::to_string(server_total_seen) + " to " +
+         std::to_string(total));
+  server_total_seen = std::max(server_total_seen, total);
+  for (int i : solved_for_good)
+    if (!failure &&
+        test_support::as_int(rec["level_status"][static_cast<std::size_t>(i)]) != state::kSolved)
+      fail(when + ": level " + std::to_string(i) + " was solved and is not any more");
+  for (int i = 0; i < state::kLevels; ++i)
+    if (test_support::as_int(rec["level_status"][static_cast<std::size_t>(i)]) == state::kSolved)
+      solved_for_good.insert(i);
+  const long coins = test_support::as_int(rec["coins"]);
+  if (!failure && total - coins != spent_in(rec))
+    fail(when + ": the server holds " + std::to_string(coins) + "/" + std::to_string(total) +
+         " but the helps and groups bought cost " + std::to_string(spent_in(rec)));
+}
+
+// The game's own earnings: its total's rise over a frame, less what a merge brought in (the
+// data sync logs each merge with the total before and after). A record being loaded is not
+// earned.
+void Player::Impl::count_own_earnings() {
+  long brought = 0;
+  bool brought_any = false;
+  static const std::string kMerged = "progress merged with another device's: coins ";
+  const std::size_t written = engine::LogSinks::written();
+  std::vector<std::string> lines;
+  if (written != merge_lines_seen) lines = engine::LogSinks::captured();
+  const std::size_t fresh = std::min(written - merge_lines_seen, lines.size());
+  for (std::size_t i = lines.size() - fresh; i < lines.size(); ++i) {
+    for (const char* word : {"progress", "kept", "req_", "error", "refused", "revision"})
+      if (lines[i].find(word) != std::string::npos) {
+        sync_lines.push_back("[" + std::to_string(stats.actions) + "] " + lines[i].substr(0, 120));
+        if (sync_lines.size() > 60) sync_lines.pop_front();
+        break;
+      }
+    const auto at = lines[i].find(kMerged);
+    if (at == std::string::npos) continue;
+    long c0 = 0, t0 = 0, c1 = 0, t1 = 0;
+    brought_any = true;
+    if (std::sscanf(lines[i].c_str() + at + kMerged.size(), "%ld/%ld -> %ld/%ld", &c0, &t0, &c1,
+                    &t1) == 4)
+      brought += t1 - t0;
+  }
+  merge_lines_seen = written;
+  merged_last_frame = fresh > 0 && brought_any;
+  if (!app->scene() || scene() == "LoadingData") {
+    own_total = -1;
+    return;
+  }
+  if (own_total >= 0) own_earned += Exchange::total_coins - own_total - brought;
+  own_total = Exchange::total_coins;
+}
+
+// One action of the second device, and a save of its record.
+void Player::Impl::other_acts(const std::string& what, int level) {
+  if (Exchange::id <= 0) return;  // the game has no account yet
+  if (!other_ready) {
+    const std::string why =
+        other.sign_in(server->port(), state::Config::current().games_email, seed);
+    if (!why.empty()) {
+      fail("the other device cannot sign in: " + why);
+      return;
+    }
+    if (other.id != Exchange::id) {
+      fail("the other device signed in to account " + std::to_string(other.id) + ", the game to " +
+           std::to_string(Exchange::id));
+      return;
+    }
+    other_ready = true;
+  }
+  nlohmann::json changed = other.record;
+  int earned = 0;
+  if (what == "video") {
+    earned = kReward;
+    changed["video_ads"] = test_support::as_int(changed["video_ads"]) + 1;
+  } else if (what == "solve") {
+    const auto i = static_cast<std::size_t>(level);
+    if (level < 0 || level >= state::kLevels ||
+        test_support::as_int(changed["level_status"][i]) != state::kOpen)
+      return;
+    earned = 50;
+    changed["level_status"][i] = state::kSolved;
+    changed["level_text"][i] = "";
+  } else if (what == "restart") {
+    // A new run of the other device: it loads the record again, under a new name.
+    other.device = "other-" + std::to_string(seed) + "-" + std::to_string(stats.actions);
+    if (const std::string why = other.load(); !why.empty()) fail(why);
+    return;
+  } else {
+    return;
+  }
+  changed["coins"] = test_support::as_int(changed["coins"]) + earned;
+  changed["total_coins"] = test_support::as_int(changed["total_coins"]) + earned;
+  if (const std::string why = other.save(changed); !why.empty()) {
+    fail(why);
+    return;
+  }
+  other.earned += earned;
+  if (what == "solve") {
+    solved_for_good.insert(level);
+    other.solved_here.push_back(level);
+  }
+  // The server's record is no longer what the game's last answer left: the game's own
+  // comparison waits for its next save.
+  checked_at = data->requests();
+  check_account(other.record, "after the other device's save");
 }
 
 void Player::Impl::check_names() {
@@ -294,17 +549,19 @@ void Player::Impl::check_names() {
 void Player::Impl::check() {
   if (failure || !app->scene()) return;
   if (Exchange::coins < 0) fail("coins below 0: " + std::to_string(Exchange::coins));
-  // Paid once: the lifetime total is the start, 50 a solved level and the videos' rewards.
+  // Paid once: the lifetime total is the start, 50 a solved level and the videos' rewards;
+  // a level solved on both devices before either heard of the other's solve paid on both.
   const long gains = Exchange::total_coins - 50L - 50L * solved();
   const long v = Exchange::videoads_counter;
-  if (gains < kReward * v || gains > (kReward + 5) * v)
+  const long both = static_cast<long>(other.solved_here.size());
+  if (gains < kReward * v || gains > (kReward + 5) * v + 50 * both)
     fail("total_coins " + std::to_string(Exchange::total_coins) + " with " +
          std::to_string(solved()) + " solved and " + std::to_string(v) + " videos");
 
   const std::string sc = scene();
   // A save asked for and not yet sent: a change is in flight (a reward paid this frame shows
   // on the counter in the next one).
-  bool change_in_flight = state::JsonHandler::saving;
+  bool change_in_flight = state::JsonHandler::saving || merged_last_frame;
   if (sc == "Level") {
     play::Game* g = app->scene()->behaviour<play::Game>();
     const int a = g ? g->savingAction : -1;
@@ -316,8 +573,8 @@ void Player::Impl::check() {
     // without the reward, which the panel then counts in.
     const bool fading_in = g && g->coins_before_reward() >= 0 && shown(app->scene()->find("level"));
     const int balance = fading_in ? g->coins_before_reward() : Exchange::coins;
-    if (g && !state::JsonHandler::saving && shown(counter) && counter->label() &&
-        a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
+    if (g && !state::JsonHandler::saving && !merged_last_frame && shown(counter) &&
+        counter->label() && a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
         a != play::Game::kNationSave && counter->label()->text != std::to_string(balance))
       fail("the counter shows " + counter->label()->text + ", the balance is " +
            std::to_string(Exchange::coins) +
@@ -398,6 +655,9 @@ void Player::Impl::run_line(const std::string& line) {
     } else {
       settle(2);
     }
+  } else if (cmd == "other") {
+    other_acts(a, b.empty() ? -1 : std::stoi(b));
+    settle(1);
   } else if (cmd == "key") {
     driver->key(a);
     settle(1);
@@ -421,6 +681,27 @@ void Player::Impl::run_line(const std::string& line) {
 }
 
 void Player::Impl::act() {
+  if (Exchange::id > 0 && scene() != "LoadingData" && chance() < 5) {
+    // The other device: mostly solves (an open level of its record) and videos.
+    const int o = chance();
+    if (o < 10 || !other_ready) {
+      run_line(other_ready ? "other restart" : "other video");
+      return;
+    }
+    if (o < 45) {
+      run_line("other video");
+      return;
+    }
+    std::vector<int> open;
+    for (int i = 0; i < state::kLevels; ++i)
+      if (test_support::as_int(other.record["level_status"][static_cast<std::size_t>(i)]) ==
+          state::kOpen)
+        open.push_back(i);
+    if (!open.empty()) {
+      run_line("other solve " + std::to_string(open[pick(open.size())]));
+      return;
+    }
+  }
   const int r = chance();
   auto objects = clickables();
   std::string line;
@@ -503,9 +784,9 @@ bool Player::Impl::home_step() {
     run_line("key escape");
     return false;
   }
-  for (const char* name : {"proceed_button", "no_help", "no_video", "button_no", "not_download_en",
-                           "not_download_it", "policy_accept_en", "allow_en", "en", "retry_button",
-                           "close_level", "back_levels", "back_button"})
+  for (const char* name : {"proceed_button", "quit_no", "no_help", "no_video", "button_no",
+                           "not_download_en", "not_download_it", "policy_accept_en", "allow_en",
+                           "en", "retry_button", "close_level", "back_levels", "back_button"})
     if (tap_if_shown(name)) {
       run_line("frames 20");
       if (app->http().transport().in_flight() > 0)

@@ -329,6 +329,252 @@ TEST_F(ServerHttp, MalformedSavesAreRefusedAndChangeNothing) {
   EXPECT_EQ(req("user-data", "edit", good)["error"], "0");
 }
 
+// Two devices on one account. A save names the revision it grew from in "base"; the server
+// merges a save based on an older revision with what it holds (the rule the game uses for its
+// kept progress) and answers the new revision and, when it merged, the stored record.
+class TwoDevices : public ServerHttp {
+ protected:
+  void SetUp() override {
+    ServerHttp::SetUp();
+    account = register_direct("two@example.org");
+    id = account["id"];
+    token = account["token"];
+    ASSERT_EQ(req("user-data", "create", id_token(account))["error"], "0");
+    // Level 1 solved: 100/100, as both devices have it.
+    start_record.coins = start_record.total_coins = 100;
+    for (int i = 0; i < 50; ++i) start_record.status[i] = 1;
+    start_record.status[0] = 2;
+    ASSERT_EQ(req("user-data", "edit", start_record.data(id, token))["error"], "0");
+    const json loaded = req("user-data", "load", id_token(account));
+    ASSERT_TRUE(start_record.matches(loaded)) << loaded.dump();
+    // Loads answer the revision (each test fails on its own without it).
+    const auto revision = loaded.find("revision");
+    EXPECT_TRUE(revision != loaded.end() && revision->is_number_integer()) << loaded.dump();
+    if (revision != loaded.end() && revision->is_number_integer()) start_revision = *revision;
+  }
+
+  static std::string base_of(long long revision, const Save& s, const std::string& device) {
+    return "revision=>" + std::to_string(revision) + D + "coins=>" + std::to_string(s.coins) + D +
+           "total_coins=>" + std::to_string(s.total_coins) + D + "video_ads=>" +
+           std::to_string(s.video_ads) + D + "device=>" + device;
+  }
+  json save(const Save& s, const std::string& base) {
+    std::string body;
+    const int status = client->post(
+        "/tessaro/index.php",
+        {{"key", "user-data"}, {"value", "edit"}, {"data", s.data(id, token)}, {"base", base}},
+        &body);
+    if (status != 200) return {{"error", nullptr}, {"status", status}};
+    return json::parse(body, nullptr, false);
+  }
+  json load() { return req("user-data", "load", id_token(account)); }
+
+  json account;
+  long long id = 0;
+  std::string token;
+  Save start_record;
+  long long start_revision = 0;
+};
+
+TEST_F(TwoDevices, AStaleSaveIsMergedAndKeepsTheOtherDevicesSolve) {
+  // A solves level 2: based on what the server holds, so stored whole.
+  Save a = start_record;
+  a.status[1] = 2;
+  a.coins = a.total_coins = 150;
+  const json a_reply = save(a, base_of(start_revision, start_record, "device-a"));
+  ASSERT_EQ(a_reply["error"], "0") << a_reply.dump();
+  EXPECT_EQ(a_reply.value("revision", json()), start_revision + 1);
+  EXPECT_FALSE(a_reply.contains("level_status")) << "nothing merged: no record to adopt";
+  EXPECT_TRUE(a.matches(load()));
+
+  // B idled in level 5 since the start and types one letter there.
+  Save b = start_record;
+  b.text[4] = "A__";
+  const json b_reply = save(b, base_of(start_revision, start_record, "device-b"));
+  ASSERT_EQ(b_reply["error"], "0") << b_reply.dump();
+  EXPECT_EQ(b_reply.value("revision", json()), start_revision + 2);
+  Save merged = a;
+  merged.text[4] = "A__";
+  EXPECT_TRUE(b_reply.contains("coins") && merged.matches(b_reply))
+      << "B adopts the merge: " << b_reply.dump();
+  EXPECT_TRUE(merged.matches(load()));
+  EXPECT_EQ(load().value("revision", json()), start_revision + 2);
+}
+
+TEST_F(TwoDevices, EarningsOfBothSidesAddUpAndSpendingIsNotRefunded) {
+  // From the same base, A watches a video (+20); B solves level 3 (+50) and buys the better
+  // crest of level 9 (-50).
+  Save a = start_record;
+  a.video_ads = 1;
+  a.coins += 20;
+  a.total_coins += 20;
+  ASSERT_EQ(save(a, base_of(start_revision, start_record, "a"))["error"], "0");
+  Save b = start_record;
+  b.status[2] = 2;
+  b.total_coins += 50;
+  b.coins += 50 - 50;
+  b.helps[8] = {0, 2, 0};
+  const json r = save(b, base_of(start_revision, start_record, "b"));
+  ASSERT_EQ(r["error"], "0") << r.dump();
+  Save merged = start_record;
+  merged.status[2] = 2;
+  merged.helps[8] = {0, 2, 0};
+  merged.video_ads = 1;
+  merged.total_coins = 100 + 20 + 50;
+  merged.coins = 100 + 20 + 50 - 50;
+  EXPECT_TRUE(merged.matches(load())) << load().dump();
+}
+
+// A save whose answer never reached the game: its next save still names the older revision,
+// and what the first one delivered is not counted again (coins spent twice, earnings added
+// twice), also when the other device saved in between.
+TEST_F(TwoDevices, ASaveWhoseAnswerWasLostIsNotCountedTwice) {
+  Save a1 = start_record;
+  a1.helps[4] = {0, 2, 0};  // the better crest of level 5: -50
+  a1.coins = 50;
+  ASSERT_EQ(save(a1, base_of(start_revision, start_record, "a"))["error"], "0");
+  // B knew the server after that save: a video, +20.
+  Save b = a1;
+  b.video_ads = 1;
+  b.coins += 20;
+  b.total_coins += 20;
+  ASSERT_EQ(save(b, base_of(start_revision + 1, a1, "b"))["error"], "0");
+  // A never read its answer: the next save is based on the start again, with one more letter.
+  Save a2 = a1;
+  a2.text[4] = "K__";
+  const json r = save(a2, base_of(start_revision, start_record, "a"));
+  ASSERT_EQ(r["error"], "0") << r.dump();
+  Save merged = b;
+  merged.text[4] = "K__";
+  EXPECT_TRUE(merged.matches(load())) << load().dump();
+}
+
+// The server stored a help's save but its answer was lost; the game undid the help and gave its
+// coins back, and its next save names the old base again. The help must not stay while its
+// price is refunded (a free help): the merge's base is what the stored save sent. Also when the
+// other device saved in between, and when that device, which inherited the help, saves again.
+TEST_F(TwoDevices, AHelpRefundedAfterALostAnswerIsNotKeptForFree) {
+  for (const bool other_in_between : {false, true}) {
+    SCOPED_TRACE(other_in_between ? "the other device saved in between" : "one device");
+    // Each case from the start record, at the revision the server has now.
+    const json before = load();
+    ASSERT_TRUE(before.contains("revision"));
+    long long base_revision = before["revision"];
+    ASSERT_EQ(save(start_record, base_of(base_revision, start_record, "reset"))["error"], "0");
+    base_revision += 1;
+
+    const std::string device = other_in_between ? "a-with-b" : "a-alone";
+    Save helped = start_record;
+    helped.helps[4] = {1, 3, 0};  // the nation of level 5: -40
+    helped.coins -= 40;
+    ASSERT_EQ(save(helped, base_of(base_revision, start_record, device))["error"], "0");
+    Save expected = start_record;
+    if (other_in_between) {
+      // B knew the server after the help: it solves level 2 (+50).
+      Save b = helped;
+      b.status[1] = 2;
+      b.coins += 50;
+      b.total_coins += 50;
+      ASSERT_EQ(save(b, base_of(base_revision + 1, helped, "b"))["error"], "0");
+      expected.status[1] = 2;
+      expected.coins += 50;
+      expected.total_coins += 50;
+    }
+    // A never read its answer: help undone, coins back, one letter typed in level 8.
+    Save refunded = start_record;
+    refunded.text[7] = "K__";
+    expected.text[7] = "K__";
+    const json r = save(refunded, base_of(base_revision, start_record, device));
+    ASSERT_EQ(r["error"], "0") << r.dump();
+    const json stored = load();
+    EXPECT_TRUE(expected.matches(stored)) << stored.dump();
+    if (other_in_between) {
+      EXPECT_TRUE(expected.matches(r)) << "A adopts the merge: " << r.dump();
+      // B still holds the help it inherited and saves a video on the revision it was answered
+      // with: the help it never used stays undone, and its coins are not paid again.
+      Save b = helped;
+      b.status[1] = 2;
+      b.coins += 50;
+      b.total_coins += 50;
+      Save b2 = b;
+      b2.video_ads += 1;
+      b2.coins += 20;
+      b2.total_coins += 20;
+      ASSERT_EQ(save(b2, base_of(base_revision + 2, b, "b"))["error"], "0");
+      expected.video_ads += 1;
+      expected.coins += 20;
+      expected.total_coins += 20;
+      const json after = load();
+      EXPECT_TRUE(expected.matches(after)) << after.dump();
+    }
+  }
+}
+
+// A client without "base" keeps the behaviour it always had: the newest save wins whole and the
+// answer is the bare "0".
+TEST_F(TwoDevices, AnOldClientsSaveStillReplacesTheRecord) {
+  Save a = start_record;
+  a.status[1] = 2;
+  a.coins = a.total_coins = 150;
+  ASSERT_EQ(save(a, base_of(start_revision, start_record, "a"))["error"], "0");
+  Save old = start_record;
+  old.text[4] = "A__";
+  const json r = req("user-data", "edit", old.data(id, token));
+  EXPECT_EQ(r, json({{"error", "0"}}));
+  EXPECT_TRUE(old.matches(load()));
+  // The revision still moves on: a device based on the save before is merged.
+  EXPECT_EQ(load().value("revision", json()), start_revision + 2);
+}
+
+TEST_F(TwoDevices, ABaseFromTheFutureOrGarbageIsRefusedAsMalformed) {
+  Save a = start_record;
+  a.status[1] = 2;
+  a.coins = a.total_coins = 150;
+  const std::string good_rest =
+      D + "coins=>100" + D + "total_coins=>100" + D + "video_ads=>0" + D + "device=>a";
+  struct Case {
+    const char* what;
+    std::string base;
+  } cases[] = {
+      {"a revision not reached yet", base_of(start_revision + 1, start_record, "a")},
+      {"a revision far ahead", base_of(start_revision + 1000000, start_record, "a")},
+      {"a negative revision", "revision=>-1" + good_rest},
+      {"a revision that is text", "revision=>seven" + good_rest},
+      {"a revision beyond 64 bits", "revision=>99999999999999999999" + good_rest},
+      {"no revision", good_rest.substr(D.size())},
+      {"garbage", "\x01\x02 not pairs"},
+      {"empty", ""},
+      {"an unknown name", base_of(start_revision, start_record, "a") + D + "gems=>1"},
+      {"coins above the total", "revision=>" + std::to_string(start_revision) + D + "coins=>101" +
+                                    D + "total_coins=>100" + D + "video_ads=>0" + D + "device=>a"},
+      {"no device", "revision=>" + std::to_string(start_revision) + D + "coins=>100" + D +
+                        "total_coins=>100" + D + "video_ads=>0"},
+      {"a device with a space", base_of(start_revision, start_record, "a b")},
+      {"a device of 65 letters", base_of(start_revision, start_record, std::string(65, 'd'))},
+      {"a device not UTF-8", base_of(start_revision, start_record, "\xC3(")},
+  };
+  const json before = load();
+  for (const auto& c : cases) {
+    const json r = save(a, c.base);
+    EXPECT_EQ(r.value("error", json()), "4") << c.what << ": " << r.dump();
+    EXPECT_TRUE(r.contains("message") && r["message"].is_string()) << c.what;
+    EXPECT_EQ(load(), before) << c.what;
+  }
+  // "base" twice is refused like any field sent twice.
+  std::string body;
+  ASSERT_EQ(client->post("/tessaro/index.php",
+                         {{"key", "user-data"},
+                          {"value", "edit"},
+                          {"data", a.data(id, token)},
+                          {"base", base_of(start_revision, start_record, "a")},
+                          {"base", base_of(start_revision, start_record, "a")}},
+                         &body),
+            200);
+  EXPECT_EQ(json::parse(body)["error"], "4") << body;
+  EXPECT_EQ(load(), before);
+  EXPECT_EQ(save(a, base_of(start_revision, start_record, "a"))["error"], "0");
+}
+
 // Bytes that are not UTF-8, and NUL, are refused in every text field before anything is stored
 // or sent, so that SQLite and PostgreSQL answer alike and the log stays UTF-8.
 TEST_F(ServerHttp, TextFieldsMustBeUtf8WithoutNul) {
@@ -840,8 +1086,12 @@ TEST_F(ServerHttp, AnEditedMigrationStopsTheStartAndIsNamed) {
     EXPECT_TRUE(start_again());
     EXPECT_TRUE(logged("database migration 001_schema.sql: its checksum recorded"));
   } else {
-    // A database from before migrations were recorded: its tables are taken as they are.
+    // A database from before migrations were recorded: its tables are taken as they are. Such
+    // a database predates the revisions too, which the migrations after the first bring.
     run_sql("DROP TABLE schema_version");
+    run_sql("DROP TABLE device_saves");
+    run_sql("DROP TABLE record_revisions");
+    run_sql("ALTER TABLE records DROP COLUMN revision");
     EXPECT_TRUE(start_again());
   }
   // Either way the record is the one kept, and a start after that is refused nothing.

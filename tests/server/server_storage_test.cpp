@@ -216,3 +216,48 @@ TEST(ServerStorage, DatabaseFilesAreOwnerOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database written before saves had revisions is brought up to date when the server opens it:
+// its records keep their values at revision 0, a save based on 0 is taken whole, and a later
+// start does not migrate it again.
+TEST(ServerStorage, ADatabaseFromBeforeRevisionsIsMigratedAndKeepsItsRecords) {
+  TempDir dir;
+  const auto file = dir.path / "old.db";
+  {
+    OutsideConnection old(file);
+    ASSERT_EQ(old.exec(R"sql(
+CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT NOT NULL UNIQUE,
+  lang TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE TABLE tokens (account_id INTEGER NOT NULL REFERENCES accounts(id), hash BLOB NOT NULL,
+  created INTEGER NOT NULL);
+CREATE TABLE records (account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  coins INTEGER NOT NULL, remove_ads INTEGER NOT NULL, total_coins INTEGER NOT NULL,
+  video_ads INTEGER NOT NULL, level_status TEXT NOT NULL, level_helps TEXT NOT NULL,
+  level_text TEXT NOT NULL, updated INTEGER NOT NULL);
+INSERT INTO accounts VALUES (1, 'old@example.org', 'en', 1);
+INSERT INTO records VALUES (1, 70, 0, 120, 1, '2|1', '0|2|0||0|3|0', 'A_|', 1);
+)sql"),
+              SQLITE_OK);
+  }
+  for (int start = 0; start < 2; ++start) {
+    auto store = server::open_sqlite_storage(file, nullptr);
+    std::optional<server::ProgressRecord> loaded;
+    std::int64_t revision = -1;
+    store->run([&](server::Transaction& tx) { loaded = tx.load_record(1, &revision); });
+    ASSERT_TRUE(loaded) << "start " << start;
+    EXPECT_EQ(loaded->coins, 70);
+    EXPECT_EQ(loaded->total_coins, 120);
+    EXPECT_EQ(loaded->level_helps, "0|2|0||0|3|0");
+    EXPECT_EQ(loaded->level_text, "A_|");
+    EXPECT_EQ(revision, start);
+    if (start == 0) {
+      std::int64_t saved = 0;
+      store->run([&](server::Transaction& tx) { saved = tx.save_record(1, *loaded, 2); });
+      EXPECT_EQ(saved, 1);
+    }
+  }
+}
+
+}  // namespace

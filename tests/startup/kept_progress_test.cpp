@@ -4,6 +4,8 @@
 // real loopback HTTP to the reference server, with the data server behind a fault proxy.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -159,6 +161,59 @@ TEST_F(KeptProgress, ANewerRecordFromAnotherDeviceIsMergedAndNothingEarnedIsLost
   EXPECT_EQ(as_int(rec["level_status"][kJuventus]), 2);
   EXPECT_EQ(as_int(rec["total_coins"]), Exchange::total_coins);
   EXPECT_EQ(as_int(rec["coins"]), Exchange::coins);
+}
+
+// Two games on one account: B idles in a level while A solves level 2; B's next letter is
+// saved on top of A's solve (the server merges it) instead of putting back the record B had,
+// and B then plays on with the merged record.
+TEST_F(KeptProgress, ASecondGameIdlingInALevelDoesNotTakeBackTheOthersSolve) {
+  // Both games know level 1 solved and 100/100.
+  another_device_saves([] {
+    Exchange::level_status[kJuventus] = 2;
+    Exchange::coins = Exchange::total_coins = 100;
+  });
+  start_again();  // B
+  ASSERT_EQ(Exchange::coins, 100);
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  // A solves level 2.
+  another_device_saves([] {
+    Exchange::level_status[1] = 2;
+    Exchange::coins += 50;
+    Exchange::total_coins += 50;
+  });
+  ASSERT_EQ(as_int(record()["coins"]), 150);
+
+  const auto typed = [&](std::size_t letters) {
+    return until([&] {
+      const auto rec = record();
+      const std::string t = rec["level_text"][L].get<std::string>();
+      return static_cast<std::size_t>(std::count_if(
+                 t.begin(), t.end(),
+                 [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) >= letters &&
+             !persist::JsonHandler::unacknowledged();
+    });
+  };
+  type("s");
+  ASSERT_TRUE(typed(1));
+  auto rec = record();
+  EXPECT_EQ(as_int(rec["level_status"][1]), 2) << "B's letter took back A's solve";
+  EXPECT_EQ(as_int(rec["coins"]), 150);
+  EXPECT_EQ(as_int(rec["total_coins"]), 150);
+  // B has adopted the merge: the level-2 solve and A's coins are on B's screen too.
+  EXPECT_EQ(Exchange::level_status[1], 2);
+  EXPECT_EQ(Exchange::coins, 150);
+  driver->frames(1);
+  EXPECT_EQ(text("total_coins"), "150");
+
+  // Nothing sends B's old record again: the next letter keeps everything.
+  type("c");
+  ASSERT_TRUE(typed(2));
+  rec = record();
+  EXPECT_EQ(as_int(rec["level_status"][1]), 2);
+  EXPECT_EQ(as_int(rec["coins"]), 150);
+  EXPECT_EQ(as_int(rec["total_coins"]), 150);
+  EXPECT_EQ(as_int(rec["level_status"][kJuventus]), 2);
 }
 
 // A kept file that is well-formed but holds what no player can have (edited by hand, or
