@@ -214,7 +214,7 @@ struct Player::Impl {
   std::set<std::string> scenes;
   // Upper-case short and full names of the teams, with the levels they belong to.
   std::map<std::string, std::vector<int>> names;
-  bool played = false;
+  bool played = false;  // the main menu has been reached once: faults may be injected
   // Faults reach the start-up scene too, unless TESSARO_RANDOM_PLAYER_STARTUP_FAULTS=0.
   const bool startup_faults = [] {
     const char* v = std::getenv("TESSARO_RANDOM_PLAYER_STARTUP_FAULTS");
@@ -231,13 +231,15 @@ struct Player::Impl {
   std::size_t merge_lines_seen = 0;  // engine::LogSinks::written() when last looked at
   long server_total_seen = 0;
   std::set<int> solved_for_good;
+  // A merged record came in: the screens show it from the next frame on.
   bool merged_last_frame = false;
-  std::deque<std::string> sync_lines;  // the data sync's recent lines, for a failure report  // the
-                                       // screens show a merged record from the next frame on
+  // The balance without the reward while the completion panel was fading in over the level
+  // in the last frame checked, else -1.
+  int fading_balance_last_frame = -1;
+  std::deque<std::string> sync_lines;  // the data sync's recent lines, for a failure report
   std::size_t log_checked = 0;         // log lines already looked at
   int data_stalls = 0,
-      image_stalls = 0;  // the data proxy's request count at the last record comparison  // the
-                         // main menu has been reached once: faults may be injected
+      image_stalls = 0;  // the data proxy's request count at the last record comparison
 
   void setup();
   void teardown();
@@ -559,6 +561,7 @@ void Player::Impl::check() {
          std::to_string(solved()) + " solved and " + std::to_string(v) + " videos");
 
   const std::string sc = scene();
+  if (sc != "Level") fading_balance_last_frame = -1;
   // A save asked for and not yet sent: a change is in flight (a reward paid this frame shows
   // on the counter in the next one).
   bool change_in_flight = state::JsonHandler::saving || merged_last_frame;
@@ -570,12 +573,23 @@ void Player::Impl::check() {
                        shown(app->scene()->find("loading"));
     engine::Object* counter = app->scene()->find("total_coins");
     // While the completion panel fades in over the level, the counter keeps the balance
-    // without the reward, which the panel then counts in.
-    const bool fading_in = g && g->coins_before_reward() >= 0 && shown(app->scene()->find("level"));
-    const int balance = fading_in ? g->coins_before_reward() : Exchange::coins;
+    // without the reward, which the panel then counts in. The fade is read as the game reads
+    // it, from the level's own visibility (an ad over the scene holds the celebration, and
+    // the fade with it). In the frame the fade ends the counter may still show the balance
+    // without the reward: like every change, it shows in the next frame.
+    engine::Object* view = app->scene()->find("level");
+    const bool fading_in = g && g->coins_before_reward() >= 0 && view && view->self_visible();
+    const int before_reward = fading_in ? g->coins_before_reward() : -1;
+    const int just_faded = before_reward < 0 ? fading_balance_last_frame : -1;
+    fading_balance_last_frame = before_reward;
+    const int balance = fading_in ? before_reward : Exchange::coins;
+    const bool shows_balance =
+        counter && counter->label() &&
+        (counter->label()->text == std::to_string(balance) ||
+         (just_faded >= 0 && counter->label()->text == std::to_string(just_faded)));
     if (g && !state::JsonHandler::saving && !merged_last_frame && shown(counter) &&
         counter->label() && a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
-        a != play::Game::kNationSave && counter->label()->text != std::to_string(balance))
+        a != play::Game::kNationSave && !shows_balance)
       fail("the counter shows " + counter->label()->text + ", the balance is " +
            std::to_string(Exchange::coins) +
            (fading_in ? " and " + std::to_string(balance) + " before the reward" : ""));
