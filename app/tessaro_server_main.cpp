@@ -35,6 +35,7 @@ constexpr const char* kUsage =
     "  --db-synchronous-commit V  PostgreSQL synchronous_commit: on (default), off, local,\n"
     "                           remote_write or remote_apply\n"
     "  --crest-dir DIR          crest images, DIR/<folder 0-3>/<file 0-399>.png\n"
+    "  --web DIR                serve the built web page (scripts/web) at / beside the API\n"
     "  --outbox DIR             where code e-mails go without SMTP (default: beside --db)\n"
     "  --smtp-url URL           send code e-mails through this SMTP server\n"
     "  --smtp-from ADDR         sender address of code e-mails (needed with --smtp-url)\n"
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
       value(&settings.trusted_proxy);
     } else if (arg == "--crest-dir") {
       value(&v), settings.crest_dir = v;
+    } else if (arg == "--web") {
+      value(&v), settings.web_dir = v;
     } else if (arg == "--outbox") {
       value(&v), settings.outbox = v;
     } else if (arg == "--smtp-url") {
