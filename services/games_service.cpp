@@ -1,9 +1,11 @@
 #include "services/games_service.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,12 +72,20 @@ std::string make_proof(const std::string& secret, const std::string& email,
   const std::string key = secret_key(secret);
   const std::string message =
       "tessaro-games-proof\n" + trimmed_lower(email) + "\n" + std::to_string(expiry_unix);
+#ifdef __EMSCRIPTEN__
+  // A page has no secret to sign with: one shipped inside it would be anyone's. Its players
+  // confirm their address with a code instead.
+  (void)key;
+  (void)message;
+  return {};
+#else
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
             reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &len))
     return {};
   return std::to_string(expiry_unix) + "." + to_hex(mac, len);
+#endif
 }
 
 GamesService::GamesService(Settings settings) : settings_(std::move(settings)) {}
@@ -165,7 +175,9 @@ void GamesService::Activate(std::shared_ptr<GamesService> service) {
   active_provider() = std::move(service);
 }
 
-GamesService* GamesService::Active() { return active_provider().get(); }
+GamesService* GamesService::Active() {
+  return active_provider().get();
+}
 
 std::string GamesService::local_player_address(const std::filesystem::path& data_dir) {
   const auto file = data_dir / "games_player";
@@ -178,7 +190,11 @@ std::string GamesService::local_player_address(const std::filesystem::path& data
     }
   }
   unsigned char random[6];
+#ifdef __EMSCRIPTEN__
+  if (getentropy(random, sizeof random) != 0) return {};  // the browser's crypto random
+#else
   if (RAND_bytes(random, sizeof random) != 1) return {};
+#endif
   const std::string address = "player-" + to_hex(random, sizeof random) + "@local.tessaro";
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);

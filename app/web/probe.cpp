@@ -1,0 +1,64 @@
+// What a browser test may ask the running page, the way the desktop test driver asks the game:
+// the current scene, and where a named object is on the page (so a test taps it through the
+// same hit-testing a finger goes through) with its text. Read-only; answers in JSON.
+#include <emscripten.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/web/probe.h"
+#include "engine/app.h"
+#include "engine/scene.h"
+#include "engine/sdl_renderer.h"
+
+namespace app {
+namespace {
+
+engine::App* g_app = nullptr;
+std::string g_answer;
+
+}  // namespace
+
+void attach_probe(engine::App& app) {
+  g_app = &app;
+}
+
+}  // namespace app
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_scene() {
+  app::g_answer.clear();
+  if (app::g_app && app::g_app->scene()) app::g_answer = app::g_app->scene()->name();
+  return app::g_answer.c_str();
+}
+
+// {"visible":bool,"x":..,"y":..,"w":..,"h":..,"text":".."} in CSS pixels of the page, or
+// "null" when the scene has no such object.
+EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_object(const char* name) {
+  app::g_answer = "null";
+  if (!app::g_app || !app::g_app->scene()) return app::g_answer.c_str();
+  engine::Object* o = app::g_app->scene()->find(name);
+  auto* sdl = dynamic_cast<engine::SdlRenderer*>(&app::g_app->renderer());
+  if (!o || !sdl || !sdl->window()) return app::g_answer.c_str();
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(sdl->window(), &ww, &wh);
+  SDL_GetWindowSizeInPixels(sdl->window(), &pw, &ph);
+  const float ratio = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+  const engine::Rect r = o->world_rect();
+  const engine::Letterbox& box = sdl->letterbox();
+  nlohmann::json j;
+  j["visible"] = o->visible();
+  j["x"] = box.to_px_x(r.left) / ratio;
+  j["y"] = box.to_px_y(r.top) / ratio;
+  j["w"] = r.width() * box.scale / ratio;
+  j["h"] = r.height() * box.scale / ratio;
+  j["text"] = o->text ? o->text->text : "";
+  app::g_answer = j.dump();
+  return app::g_answer.c_str();
+}
+
+}  // extern "C"
