@@ -27,6 +27,7 @@
 #include "engine/web/browser_storage.h"
 #include "engine/web/fetch_transport.h"
 #include "engine/web/page.h"
+#include "engine/web/text_field.h"
 #include "state/config.h"
 
 namespace {
@@ -52,8 +53,9 @@ void loop() {
   const bool drew = app.renderer().last_frame_presented();
   SDL_PumpEvents();
   const bool events = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  const bool typed = engine::web::sync_text_field(app);
   const double since = std::chrono::duration<double>(now - g.last_frame).count();
-  if (!drew && !events && !engine::web::page_changed() && since < app.idle_wait(1.0 / 60))
+  if (!drew && !events && !typed && !engine::web::page_changed() && since < app.idle_wait(1.0 / 60))
     return;  // idle: nothing to draw, nothing due
   g.last_frame = now;
   app.frame();

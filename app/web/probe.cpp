@@ -36,12 +36,17 @@ EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_scene() {
   return app::g_answer.c_str();
 }
 
+// `name` is an object's name, or "parent/child".
 // {"visible":bool,"x":..,"y":..,"w":..,"h":..,"text":".."} in CSS pixels of the page, or
 // "null" when the scene has no such object.
 EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_object(const char* name) {
   app::g_answer = "null";
   if (!app::g_app || !app::g_app->scene()) return app::g_answer.c_str();
-  engine::Object* o = app::g_app->scene()->find(name);
+  // "parent/child": a direct child of the first object so named.
+  const std::string path = name;
+  const auto slash = path.find('/');
+  engine::Object* o = app::g_app->scene()->find(path.substr(0, slash));
+  if (o && slash != std::string::npos) o = o->child(path.substr(slash + 1));
   auto* sdl = dynamic_cast<engine::SdlRenderer*>(&app::g_app->renderer());
   if (!o || !sdl || !sdl->window()) return app::g_answer.c_str();
   int ww = 0, wh = 0, pw = 0, ph = 0;
