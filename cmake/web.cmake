@@ -93,7 +93,7 @@ target_link_options(tessaro PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s FORCE_FILESYSTEM=1" "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s MODULARIZE=0"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall']"
-  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free','_tessaro_probe_scene','_tessaro_probe_object']"
+  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free','_tessaro_probe_scene','_tessaro_probe_object','_tessaro_probe_frames']"
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
   "SHELL:-s ENVIRONMENT=web" "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=2"
   -lidbfs.js -lGL

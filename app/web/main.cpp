@@ -58,7 +58,12 @@ void loop() {
   if (!drew && !events && !typed && !engine::web::page_changed() && since < app.idle_wait(1.0 / 60))
     return;  // idle: nothing to draw, nothing due
   g.last_frame = now;
+  const auto frame_start = std::chrono::steady_clock::now();
   app.frame();
+  app::count_frame(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start)
+          .count(),
+      app.renderer().last_frame_presented());
   engine::web::flush_storage();
   if (!g.first_frame_reported && app.renderer().presented_frames() > 0) {
     g.first_frame_reported = true;

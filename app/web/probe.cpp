@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,11 +20,22 @@ namespace {
 
 engine::App* g_app = nullptr;
 std::string g_answer;
+struct FrameStats {
+  long frames = 0, presented = 0;
+  double sum_ms = 0, max_ms = 0;
+} g_frames;
 
 }  // namespace
 
 void attach_probe(engine::App& app) {
   g_app = &app;
+}
+
+void count_frame(double ms, bool presented) {
+  g_frames.frames += 1;
+  g_frames.presented += presented ? 1 : 0;
+  g_frames.sum_ms += ms;
+  g_frames.max_ms = std::max(g_frames.max_ms, ms);
 }
 
 }  // namespace app
@@ -62,6 +74,18 @@ EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_object(const char* name) {
   j["w"] = r.width() * box.scale / ratio;
   j["h"] = r.height() * box.scale / ratio;
   j["text"] = o->text ? o->text->text : "";
+  app::g_answer = j.dump();
+  return app::g_answer.c_str();
+}
+
+// {"frames":n,"presented":n,"sum_ms":..,"max_ms":..} since the last call (which resets them).
+EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_frames() {
+  nlohmann::json j;
+  j["frames"] = app::g_frames.frames;
+  j["presented"] = app::g_frames.presented;
+  j["sum_ms"] = app::g_frames.sum_ms;
+  j["max_ms"] = app::g_frames.max_ms;
+  app::g_frames = {};
   app::g_answer = j.dump();
   return app::g_answer.c_str();
 }

@@ -1,5 +1,5 @@
 // The page's read-only probe for browser tests (probe.cpp): Module.ccall of
-// "tessaro_probe_scene" and "tessaro_probe_object".
+// "tessaro_probe_scene", "tessaro_probe_object" and "tessaro_probe_frames".
 #pragma once
 
 namespace engine {
@@ -9,5 +9,7 @@ class App;
 namespace app {
 
 void attach_probe(engine::App& app);
+// The cost of one frame that ran (milliseconds inside App::frame), for "tessaro_probe_frames".
+void count_frame(double ms, bool presented);
 
 }  // namespace app

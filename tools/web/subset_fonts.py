@@ -4,8 +4,8 @@
 The desktop game finds its faces through fontconfig at run time; a page has no fontconfig
 and must not ship tens of megabytes of fonts. This picks the same faces, in the same chain
 order (fontconfig at build time), keeps in each face only the characters of the content
-(every text file under the content folder, plus printable ASCII and Latin-1 for what a player
-types) that no earlier face already draws (the CJK faces keep all of theirs: their regional
+(every text file under the content folder in both cases, plus printable ASCII and Latin-1
+for what a player types) that no earlier face already draws (the CJK faces keep all of theirs: their regional
 glyph shapes are chosen by the text's language), and writes OUT/chain.tsv for the page's
 font chain: family, file, bold file or "-", region.
 
@@ -14,6 +14,7 @@ Usage: subset_fonts.py CONTENT_DIR OUT_DIR
 import os
 import subprocess
 import sys
+import unicodedata
 
 from fontTools import subset
 from fontTools.ttLib import TTCollection, TTFont
@@ -40,8 +41,14 @@ def content_chars(root):
             if not name.endswith((".tsv", ".json", ".txt")):
                 continue
             with open(os.path.join(folder, name), encoding="utf-8", errors="ignore") as f:
-                chars.update(ord(c) for c in f.read() if ord(c) >= 0x20)
-    return chars
+                text = f.read()
+            # The game shows names in capitals too (with each language's rules: Greek capitals
+            # lose their accents), so the cases and the bare letters come along.
+            for c in set(text):
+                for form in (c, c.upper(), c.lower()):
+                    chars.update(ord(x) for x in form)
+                    chars.update(ord(x) for x in unicodedata.normalize("NFD", form))
+    return {c for c in chars if c >= 0x20}
 
 
 def match(family, weight):
