@@ -85,3 +85,59 @@ test('with the server gone the page shows the game\'s own error with Try again',
   // Only the refused connections themselves, nothing of the page.
   assert.deepEqual(errors.filter((e) => !/ERR_CONNECTION_REFUSED|Failed to fetch|Failed to load resource/.test(e)), []);
 });
+
+test('storage the browser refuses gives one message and the game plays from memory', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaro-web-'));
+  const server = await startServer(dir);
+  const errors = [];
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    });
+    // A private window whose IndexedDB refuses every request.
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
+    });
+    const page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(server.url + '/');
+    await page.waitForFunction(() => window.tessaroFirstFrame, null, { timeout: WAIT });
+    const note = await page.evaluate(() => {
+      const n = document.getElementById('note');
+      return n.style.display === 'block' ? n.textContent : '';
+    });
+    assert.match(note, /does not let the game keep its files/);
+    const g = game(page);
+    await signUp(page, g, dir);  // plays on from memory
+    await context.close();
+    assert.deepEqual(errors, []);
+  } finally {
+    await stopServer(server);
+  }
+});
+
+test('a rotation lays the page out anew at the pixel ratio, with no scroll', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaro-web-'));
+  const server = await startServer(dir);
+  try {
+    const { context, page } = await openPage(browser, server.url + '/', []);
+    const g = game(page);
+    const before = await g.shown('policy_accept_en');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await until('the canvas at the new size', () => page.evaluate(() =>
+      document.getElementById('canvas').width === 844 * 3 &&
+      document.getElementById('canvas').height === 390 * 3));
+    const after = await until('the button laid out anew', async () => {
+      const o = await g.object('policy_accept_en');
+      return o && o.y !== before.y ? o : null;
+    });
+    assert.ok(after.y + after.h <= 390, 'the button is inside the landscape page');
+    const scroll = await page.evaluate(() => [document.documentElement.scrollWidth,
+                                              document.documentElement.scrollHeight]);
+    assert.deepEqual(scroll, [844, 390]);
+    await context.close();
+  } finally {
+    await stopServer(server);
+  }
+});
