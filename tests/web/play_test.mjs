@@ -41,6 +41,15 @@ test('a player signs up, solves level 1 by taps, reloads and finds it solved wit
     }));
     assert.deepEqual([fit.w, fit.h, fit.canvas], [390, 844, 390 * 3]);
 
+    // A screen left alone draws nothing: the loop wakes on animation frames but presents
+    // no frame until something changes.
+    await g.shown('policy_accept_en');
+    await until('the fade over', async () => !(await g.object('scene_transition'))?.visible);
+    await page.evaluate(() => _tessaro_probe_frames());
+    await new Promise((r) => setTimeout(r, 1000));
+    const idle = await page.evaluate(() => JSON.parse(UTF8ToString(_tessaro_probe_frames())));
+    assert.equal(idle.presented, 0, JSON.stringify(idle));
+
     await signUp(page, g, dir);
     const coinsBefore = Number(await g.text('user_coins/text'));
 
