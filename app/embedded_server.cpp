@@ -4,14 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "server/server.hpp"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 
@@ -57,7 +64,76 @@ int database_fault_slot(const std::filesystem::path& db) {
   return state::kTextDatabaseDamaged;
 }
 
+// Only what SQLite itself calls damage: a healthy file it could not open for another reason
+// (another process holding it, say) is never offered to be set aside.
+bool store_says_damaged(const std::string& error) {
+  return error.find("file is not a database") != std::string::npos ||
+         error.find("database disk image is malformed") != std::string::npos;
+}
+
+// Renames without ever replacing a file; "" or the reason it failed.
+std::string rename_keeping(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return std::strerror(errno);
+  // A file system without the flag: the free name was checked just before.
+  std::error_code ec;
+  if (std::filesystem::exists(to, ec)) return std::strerror(EEXIST);
+  if (std::rename(from.c_str(), to.c_str()) == 0) return {};
+  return std::strerror(errno);
+}
+
+constexpr const char* kCompanions[] = {"", "-wal", "-shm"};
+
+// A name beside `db` for the damaged file that neither it nor its companions have yet.
+std::filesystem::path aside_name(const std::filesystem::path& db) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = db.string() + ".damaged-" + stamp;
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+    bool taken = false;
+    std::error_code ec;
+    for (const char* side : kCompanions)
+      taken = taken || std::filesystem::exists(std::filesystem::symlink_status(name + side, ec));
+    if (!taken) return name;
+  }
+}
+
 }  // namespace
+
+bool EmbeddedServer::database_damaged() const {
+  return damaged_;
+}
+
+bool EmbeddedServer::start_anew() {
+  if (server_) return true;
+  if (!damaged_) return retry();
+  const std::filesystem::path db = fault_path_;
+  const std::filesystem::path aside = aside_name(db);
+  // The companions go with the file: a new database beside an old write-ahead log would
+  // take its pages. All are moved or none.
+  std::vector<std::pair<std::string, std::string>> moved;
+  for (const char* side : kCompanions) {
+    const std::string from = db.string() + side, to = aside.string() + side;
+    std::error_code ec;
+    if (*side && !std::filesystem::exists(std::filesystem::symlink_status(from, ec))) continue;
+    const std::string why = rename_keeping(from, to);
+    if (!why.empty()) {
+      engine::log("the damaged database " + from + " could not be moved to " + to + ": " + why);
+      for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        if (const std::string back = rename_keeping(it->second, it->first); !back.empty())
+          engine::log("the damaged database " + it->second + " stays there: " + back);
+      move_failed_ = true;
+      return false;
+    }
+    engine::log("the damaged database " + from + " was moved to " + to);
+    moved.emplace_back(from, to);
+  }
+  return start_if_needed();
+}
 
 EmbeddedServer::EmbeddedServer() {
   state::LocalServer::Instance = this;
@@ -69,7 +145,8 @@ EmbeddedServer::~EmbeddedServer() {
 
 std::string EmbeddedServer::database_fault() const {
   if (fault_slot_ == 0) return {};
-  std::string text = state::Exchange::text(fault_slot_);
+  std::string text =
+      state::Exchange::text(move_failed_ ? state::kTextDatabaseNotMoved : fault_slot_);
   const std::string mark = "{path}";
   if (const auto at = text.find(mark); at != std::string::npos)
     text.replace(at, mark.size(), fault_path_);
@@ -107,11 +184,15 @@ bool EmbeddedServer::start_if_needed() {
   server_ = std::make_unique<server::Server>(s);
   fault_slot_ = 0;
   fault_path_.clear();
+  move_failed_ = false;
+  damaged_ = false;
   if (!server_->start()) {
     if (!server_->store_error().empty()) {
       // The player is shown this in the error display; the log gets it once per attempt.
       fault_slot_ = database_fault_slot(s.db);
       fault_path_ = s.db.string();
+      damaged_ =
+          fault_slot_ == state::kTextDatabaseDamaged && store_says_damaged(server_->store_error());
       engine::log("the embedded server cannot open its database " + fault_path_ + ": " +
                   server_->store_error());
     } else {

@@ -36,11 +36,19 @@ class EmbeddedServer final : public state::LocalServer {
   std::string database_fault() const override;
   // Starts it again after a failed start; true when it serves.
   bool retry() override;
+  bool database_damaged() const override;
+  // The damaged file and its "-wal" and "-shm" companions get the suffix ".damaged-" and the
+  // UTC time (e.g. "server.db.damaged-20261225T153351Z", the companions after it as SQLite
+  // names them), so that the set can still be opened together; a name already taken gets a
+  // number after the time. All or none are moved.
+  bool start_anew() override;
 
  private:
   // The text slot saying what is wrong with the database (0 = nothing known) and its path.
   int fault_slot_ = 0;
   std::string fault_path_;
+  bool damaged_ = false;      // SQLite found the file damaged: it may be set aside
+  bool move_failed_ = false;  // the damaged file could not be moved aside
   std::unique_ptr<server::Server> server_;
   std::string version_;
   bool mandatory_ = false;

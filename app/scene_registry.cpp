@@ -21,14 +21,14 @@
 
 // Start-up: consent, language, games-service sign-in and the account flow.
 #include "frontend/loading_data.h"
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "services/analytics.h"
 #include "services/google_login.h"
 
 // Ads and achievements, on the local service stand-ins.
 #include "services/achievements.h"
 #include "services/ads_script.h"
-#include "state/games_service.h"
+#include "state/games_service_interface.h"
 
 namespace app {
 

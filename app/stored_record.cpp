@@ -6,6 +6,7 @@
 
 #include "engine/http.h"
 #include "engine/log.h"
+#include "frontend/account.h"
 #include "persist/json_handler.h"
 #include "persist/progress_record.h"
 #include "state/config.h"
@@ -26,11 +27,12 @@ size_t append(char* data, size_t size, size_t n, void* out) {
 bool load_stored_record(std::string* why) {
   if (Exchange::id <= 0) return true;
   const std::string url = state::Config::current().data_url + "/tessaro/index.php";
-  const std::string form =
-      engine::url_encode_form({{"key", "user-data"},
-                               {"value", "load"},
-                               {"data", "id=>" + std::to_string(Exchange::id) +
-                                            Exchange::delimiter + "token=>" + Exchange::token}});
+  const auto fields = persist::data_form("load", true);
+  if (!fields) {
+    *why = "the stored token cannot be sent";
+    return false;
+  }
+  const std::string form = engine::url_encode_form(*fields);
   CURL* easy = curl_easy_init();
   if (!easy) {
     *why = "no HTTP client";

@@ -19,14 +19,17 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # Debian's acorn only through Debian's node path.
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "NODE_PATH=/usr/share/nodejs")
 
-# Libraries from the web-deps prefixes (static archives, headers).
+# Libraries from the web-deps prefixes (static archives, headers), looked up at each configure
+# (not cached): a library built anew lands in a prefix of another name.
 function(tessaro_web_lib target lib)
-  find_library(${target}_LIB NAMES ${lib} REQUIRED)
+  unset(${target}_LIB CACHE)
+  find_library(${target}_LIB NAMES ${lib} REQUIRED NO_CACHE)
   add_library(${target} STATIC IMPORTED)
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${${target}_LIB}")
   foreach(dir ${ARGN})
+    unset(${target}_${dir}_INC CACHE)
     find_path(${target}_${dir}_INC NAMES ${dir} PATH_SUFFIXES include include/SDL2 include/freetype2
-              include/harfbuzz REQUIRED)
+              include/harfbuzz REQUIRED NO_CACHE)
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${${target}_${dir}_INC}")
   endforeach()
 endfunction()
@@ -36,9 +39,13 @@ tessaro_web_lib(web_sdl2_mixer SDL2_mixer SDL_mixer.h)
 tessaro_web_lib(web_freetype freetype ft2build.h)
 tessaro_web_lib(web_harfbuzz harfbuzz hb.h)
 tessaro_web_lib(web_icuuc icuuc unicode/ucasemap.h)
+tessaro_web_lib(web_zlib z zlib.h)
+tessaro_web_lib(web_png png16 png.h)
+target_link_libraries(web_png INTERFACE web_zlib)
 target_link_libraries(web_sdl2_ttf INTERFACE web_harfbuzz web_freetype web_sdl2)
 target_link_libraries(web_sdl2_mixer INTERFACE web_sdl2)
 target_link_libraries(web_harfbuzz INTERFACE web_freetype)
+target_link_libraries(web_freetype INTERFACE web_zlib)
 # Header-only libraries come from the build machine's Debian packages, one folder each, so
 # no other host header can shadow the page's C library.
 set(web_headers "${CMAKE_BINARY_DIR}/host-headers")
@@ -80,7 +87,7 @@ target_include_directories(tessaro_web_game PUBLIC "${CMAKE_SOURCE_DIR}" "${web_
 target_compile_definitions(tessaro_web_game PRIVATE TESSARO_VERSION="${PROJECT_VERSION}"
   TESSARO_DEFAULT_CONTENT_DIR="/content" TESSARO_DEFAULT_GENERATED_DIR="/generated"
   TESSARO_BUILD_DIR="/nonexistent" TESSARO_BIN_TO_DATA="../share/tessaro")
-target_link_libraries(tessaro_web_game PUBLIC web_sdl2_ttf web_sdl2_mixer web_sdl2 web_icuuc)
+target_link_libraries(tessaro_web_game PUBLIC web_sdl2_ttf web_sdl2_mixer web_sdl2 web_icuuc web_png)
 
 # What SDL's audio and timers call in Emscripten's library (a file: the names start with "$").
 file(WRITE "${CMAKE_BINARY_DIR}/library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
@@ -93,12 +100,13 @@ target_link_options(tessaro PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s FORCE_FILESYSTEM=1" "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s MODULARIZE=0"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall']"
-  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free','_tessaro_probe_scene','_tessaro_probe_object','_tessaro_probe_frames']"
+  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free','_tessaro_probe_scene','_tessaro_probe_object','_tessaro_probe_frames','_tessaro_probe_wrap']"
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
   "SHELL:-s ENVIRONMENT=web" "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=2"
   -lidbfs.js -lGL
   "SHELL:--preload-file ${TESSARO_WEB_ASSETS}/content@/content"
-  "SHELL:--preload-file ${TESSARO_WEB_ASSETS}/generated@/generated")
+  "SHELL:--preload-file ${TESSARO_WEB_ASSETS}/generated@/generated"
+  "SHELL:--preload-file ${TESSARO_WEB_ASSETS}/icu@/icu")
 # The data file is made at link time: a changed asset links again.
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS "${TESSARO_WEB_ASSETS}/*")
 set_property(TARGET tessaro APPEND PROPERTY LINK_DEPENDS ${web_asset_files})

@@ -232,7 +232,7 @@ void App::frame(float dt) {
   if (s) {
     // Every routine started or resumed in this frame sees this frame's time.
     s->scheduler().set_time(ctx_.time.time, ctx_.time.frame);
-    input_.apply(s->root(), &s->input_modes());
+    input_.apply(s->root(), &s->modals());
     // Typing goes to a focused field; SDL only sends text while asked to.
     if (renderer_->has_window()) {
       const bool want = input_.focused() != nullptr;
@@ -253,7 +253,7 @@ void App::frame(float dt) {
   audio_->update();
   // 5) render.
   if (Scene* shown = scenes_.current()) {
-    Object* ring = input_.keyboard_focus().ring(shown->root(), &shown->input_modes());
+    Object* ring = input_.keyboard_focus().ring(shown->root(), &shown->modals());
     renderer_->render({&shown->root(), ring});
   }
   if (renderer_->last_frame_presented()) last_presented_time_ = ctx_.time.time;

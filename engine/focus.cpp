@@ -5,17 +5,19 @@
 #include <limits>
 
 #include "engine/input.h"
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 
 namespace engine {
 namespace {
 
 // The ring's bands, outward from just inside the object's edge, in canvas units: a thin dark
-// line, the thick light ring, a dark outline. Light on dark reads on every button colour
-// and on the dimmed dialog backdrops. It straddles the edge, so that on the level's
-// keyboard it hardly covers the neighbouring keys.
+// line, the thick light ring, a dark outline. Light between dark reads on light and on dark
+// buttons alike and on the dimmed dialog backdrops. It straddles the edge, so that on the
+// level's keyboard it hardly covers the neighbouring keys, and it follows the object's
+// rounded corners (objects without their own get the game's usual button rounding).
 constexpr float kGap = -12, kInnerDark = 5, kLight = 14, kOuterDark = 6;
+constexpr float kDefaultCorner = 30;
 constexpr Color kLightColor{255, 244, 190, 255};
 constexpr Color kDarkColor{22, 24, 36, 255};
 
@@ -80,14 +82,17 @@ Object* nearest(const std::vector<Object*>& list, const Object* from, const std:
   return best;
 }
 
-void place_bar(Object& bar, float left, float bottom, float right, float top) {
-  bar.position = {(left + right) / 2, (bottom + top) / 2, 0};
-  bar.size = {right - left, top - bottom};
+// Band `bar` spans [in, out] outside the object's rectangle `r` with corners `corner`.
+void place_band(Object& bar, const Rect& r, float corner, float in, float out) {
+  bar.position = {(r.left + r.right) / 2, (r.bottom + r.top) / 2, 0};
+  bar.size = {r.right - r.left + 2 * out, r.top - r.bottom + 2 * out};
+  bar.image->border = out - in;
+  bar.image->corner = std::max(corner + out, 0.0f);
 }
 
 }  // namespace
 
-std::vector<Object*> focus_candidates(Object& root, const InputModes* modes) {
+std::vector<Object*> focus_candidates(Object& root, const ModalStack* modes) {
   std::vector<Object*> all;
   collect(root, all);
   std::vector<Object*> reachable;
@@ -116,7 +121,7 @@ void Focus::forget() {
   shown_ = false;
 }
 
-Object* Focus::current(Object& root, const InputModes* modes) {
+Object* Focus::current(Object& root, const ModalStack* modes) {
   const std::vector<Object*> list = focus_candidates(root, modes);
   if (list.empty()) return nullptr;
   if (!picked_ && index_of(list, target_) >= 0) return target_;
@@ -135,7 +140,7 @@ Object* Focus::current(Object& root, const InputModes* modes) {
   return target_;
 }
 
-Object* Focus::key(const std::string& key, Object& root, const InputModes* modes, bool claimed,
+Object* Focus::key(const std::string& key, Object& root, const ModalStack* modes, bool claimed,
                    bool* used) {
   *used = false;
   Object* now = current(root, modes);
@@ -171,40 +176,30 @@ Object* Focus::key(const std::string& key, Object& root, const InputModes* modes
   return nullptr;
 }
 
-Object* Focus::ring(Object& root, const InputModes* modes) {
+Object* Focus::ring(Object& root, const ModalStack* modes) {
   if (!shown_) return nullptr;
   Object* o = current(root, modes);
   if (!o) return nullptr;
   if (!ring_) {
     ring_ = std::make_unique<Object>("focus_ring");
     ring_->size = {kCanvasWidth, kCanvasHeight};
-    for (int band = 0; band < 3; ++band) {
-      for (int side = 0; side < 4; ++side) {
-        auto bar = std::make_unique<Object>("focus_ring_bar");
-        bar->image = Image{};
-        bar->image->color = band == 1 ? kLightColor : kDarkColor;
-        bar->image->raycast = false;
-        ring_->add_child(std::move(bar));
-      }
+    // Drawn outermost first.
+    for (const Color c : {kDarkColor, kLightColor, kDarkColor}) {
+      auto band = std::make_unique<Object>("focus_ring_band");
+      band->image = Image{};
+      band->image->color = c;
+      band->image->raycast = false;
+      ring_->add_child(std::move(band));
     }
   }
   const Rect r = o->world_rect();
-  // Band b spans [from, to] outside the object's rectangle; drawn outermost first.
+  // Concentric with the object's own rounding (drawn in canvas units whatever its scale).
+  const float corner = o->image && o->image->corner > 0 ? o->image->corner : kDefaultCorner;
   const float edges[4] = {kGap, kGap + kInnerDark, kGap + kInnerDark + kLight,
                           kGap + kInnerDark + kLight + kOuterDark};
-  const std::pair<float, float> bands[3] = {
-      {edges[2], edges[3]}, {edges[1], edges[2]}, {edges[0], edges[1]}};
-  for (int b = 0; b < 3; ++b) {
-    const auto [in, out] = bands[b];
-    Object& top = *ring_->children()[static_cast<std::size_t>(b * 4)];
-    Object& bottom = *ring_->children()[static_cast<std::size_t>(b * 4 + 1)];
-    Object& left = *ring_->children()[static_cast<std::size_t>(b * 4 + 2)];
-    Object& right = *ring_->children()[static_cast<std::size_t>(b * 4 + 3)];
-    place_bar(top, r.left - out, r.top + in, r.right + out, r.top + out);
-    place_bar(bottom, r.left - out, r.bottom - out, r.right + out, r.bottom - in);
-    place_bar(left, r.left - out, r.bottom - in, r.left - in, r.top + in);
-    place_bar(right, r.right + in, r.bottom - in, r.right + out, r.top + in);
-  }
+  for (int b = 0; b < 3; ++b)
+    place_band(*ring_->children()[static_cast<std::size_t>(b)], r, corner, edges[2 - b],
+               edges[3 - b]);
   return ring_.get();
 }
 

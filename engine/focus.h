@@ -1,9 +1,10 @@
 // Keyboard and gamepad focus: which of the objects that take clicks right now a key press
-// acts on, and the ring that shows it. The objects are those the scene's input mode offers,
+// acts on, and the ring that shows it. The objects are those the top of the scene's modal
+// stack offers,
 // visible, and not covered by anything (a press at their centre would reach them), in
 // reading order of the layout: top to bottom, then left to right within a row.
 //
-// Keys (a key the screen claims, InputModes::claim_key, stays the screen's while the ring is
+// Keys (a key the screen claims, ModalStack::claim_key, stays the screen's while the ring is
 // hidden, and at the edge of the layout):
 //   "tab" / "backtab"          the next / previous object in reading order (wrapping);
 //   "up" "down" "left" "right" the nearest object that way (left and right fall back to
@@ -25,10 +26,10 @@
 namespace engine {
 
 class Object;
-class InputModes;
+class ModalStack;
 
 // The objects a key press may reach now, in reading order.
-std::vector<Object*> focus_candidates(Object& root, const InputModes* modes);
+std::vector<Object*> focus_candidates(Object& root, const ModalStack* modes);
 
 class Focus {
  public:
@@ -44,7 +45,7 @@ class Focus {
   // shown), else null. `used` tells whether the key was taken. A `claimed` arrow (one the
   // screen uses too) is taken only when there is an object that way; at the edge it is
   // left to the screen.
-  Object* key(const std::string& key, Object& root, const InputModes* modes, bool claimed,
+  Object* key(const std::string& key, Object& root, const ModalStack* modes, bool claimed,
               bool* used);
 
   // The focus goes to this object (a dialog's default answer); the ring stays as it is.
@@ -53,14 +54,14 @@ class Focus {
     picked_ = false;
   }
   // The focused object if it can still be reached, else the next pick; null when none.
-  Object* current(Object& root, const InputModes* modes);
+  Object* current(Object& root, const ModalStack* modes);
   bool shown() const { return shown_; }
   void hide() { shown_ = false; }
   void forget();
 
   // The ring to draw over the scene (positioned around the focused object), or null when
   // it is hidden or nothing has the focus.
-  Object* ring(Object& root, const InputModes* modes);
+  Object* ring(Object& root, const ModalStack* modes);
 
  private:
   Object* target_ = nullptr;

@@ -3,8 +3,8 @@
 // and state change happens inside pump(), on the main thread.
 //
 // Back ends (transports): libcurl's multi interface for real traffic (curl_transport.h),
-// and a scripted transport for scene tests (scripted_transport.h) that answers requests on
-// the frames a test chooses.
+// and, in the tests' support library, a scripted transport for scene tests
+// (tests/support/scripted_transport.h) that answers requests on the frames a test chooses.
 #pragma once
 
 #include <chrono>

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/input_mode.h"
+#include "common/utf8.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -19,21 +20,6 @@ void hit_walk(Object& o, Vec2 p, Object*& top) {
     if (!r.empty() && r.contains(p)) top = &o;
   }
   for (std::size_t i = 0; i < o.children().size(); ++i) hit_walk(*o.children()[i], p, top);
-}
-
-// Removes the last UTF-8 code point.
-void pop_code_point(std::string& s) {
-  while (!s.empty()) {
-    const auto c = static_cast<std::uint8_t>(s.back());
-    s.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
-
-std::size_t code_points(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
 }
 
 }  // namespace
@@ -64,7 +50,7 @@ void Input::restore_look() {
   if (pressed_ && pressed_->scale == pressed_scale_) pressed_->scale = rest_scale_;
 }
 
-void Input::press(Object& root, Vec2 p, const InputModes* modes) {
+void Input::press(Object& root, Vec2 p, const ModalStack* modes) {
   restore_look();
   pressed_ = nullptr;
   Object* blocker = nullptr;
@@ -78,7 +64,7 @@ void Input::press(Object& root, Vec2 p, const InputModes* modes) {
   pressed_scale_ = target->scale;
 }
 
-bool Input::release(Object& root, Vec2 p, const InputModes* modes) {
+bool Input::release(Object& root, Vec2 p, const ModalStack* modes) {
   if (!pressed_) return false;
   Object* target = pressed_;
   restore_look();
@@ -89,7 +75,7 @@ bool Input::release(Object& root, Vec2 p, const InputModes* modes) {
   return true;
 }
 
-void Input::apply(Object& root, const InputModes* modes) {
+void Input::apply(Object& root, const ModalStack* modes) {
   down_.clear();
   last_clicked_ = nullptr;
   const bool leaving = modes && modes->scene_change();
@@ -126,29 +112,23 @@ void Input::apply(Object& root, const InputModes* modes) {
       break;  // one click a frame: the next press meets what this one changed
   }
   apply_focus_keys(root, modes, pressed_keys);
+  if (modes) apply_back_key(root, *modes);
 
   if (focused_ && focused_->input_field && focused_->visible()) {
     InputField& f = *focused_->input_field;
     bool changed = false;
+    // Whole characters while the limit allows; bytes that are not UTF-8 arrive as U+FFFD.
     for (std::size_t i = 0; i < text_queued_.size();) {
-      // Append whole code points while the limit allows.
-      std::size_t len = 1;
-      const auto c = static_cast<std::uint8_t>(text_queued_[i]);
-      if (c >= 0xF0)
-        len = 4;
-      else if (c >= 0xE0)
-        len = 3;
-      else if (c >= 0xC0)
-        len = 2;
       if (f.character_limit > 0 &&
-          code_points(f.text) >= static_cast<std::size_t>(f.character_limit))
+          common::utf8::code_points(f.text) >= static_cast<std::size_t>(f.character_limit))
         break;
-      f.text += text_queued_.substr(i, len);
-      i += len;
+      const common::utf8::Step step = common::utf8::next(text_queued_, i);
+      common::utf8::append(f.text, step.cp);
+      i += step.length;
       changed = true;
     }
     if (down_.count("backspace") && !f.text.empty()) {
-      pop_code_point(f.text);
+      common::utf8::pop_back(f.text);
       changed = true;
     }
     if (changed) {
@@ -159,7 +139,7 @@ void Input::apply(Object& root, const InputModes* modes) {
   text_queued_.clear();
 }
 
-void Input::apply_focus_keys(Object& root, const InputModes* modes,
+void Input::apply_focus_keys(Object& root, const ModalStack* modes,
                              const std::vector<std::string>& keys) {
   for (const auto& k : keys) {
     if (!Focus::is_focus_key(k)) continue;
@@ -185,6 +165,25 @@ void Input::apply_focus_keys(Object& root, const InputModes* modes,
     // Through the click path, and like a click at most one a frame.
     if (target && !last_clicked_) click(*target);
   }
+}
+
+void Input::apply_back_key(Object& root, const ModalStack& modes) {
+  if (!down_.count("escape")) return;
+  modes.refresh();
+  if (modes.back_to_screen()) return;
+  Object* cancel = modes.back_target();
+  // Only as a tap could press it: offered, and nothing over it.
+  if (cancel && (!modes.offers(*cancel) || hit_test(root, cancel->world_rect().centre()) != cancel))
+    cancel = nullptr;
+  if (cancel && last_clicked_) {
+    // Like a click, one a frame: the cancel meets what this frame's click changed, and
+    // the screen does not see the key meanwhile.
+    swallow("escape");
+    keys_queued_.push_back("escape");
+    return;
+  }
+  swallow("escape");
+  if (cancel) click(*cancel);
 }
 
 void Input::focus(Object* o) {

@@ -5,10 +5,14 @@
 //
 // A button acts on release: the press picks the object (and gives it a pressed look, 0.95 of
 // its own scale, put back exactly on release), the release runs its click when it lands on
-// the same object. The scene's input mode is asked on press and on release; an object it
-// does not offer takes neither. At most one click is delivered per frame, so each press
-// meets the state that the one before it left; later events wait for the next frame. While
-// a scene change is under way every press and key is dropped.
+// the same object. The top of the scene's modal stack is asked on press and on release; an
+// object it does not offer takes neither. At most one click is delivered per frame, so each
+// press meets the state that the one before it left; later events wait for the next frame.
+// While a scene change is under way every press and key is dropped.
+//
+// The back key ("escape") presses the cancel of the top of the modal stack, through the
+// click path, and does not reach the screen; a top without a cancel swallows it, unless it
+// leaves it to the screen (modal_stack.h).
 //
 // Key presses that move or use the keyboard focus (focus.h) are taken by it and do not
 // reach the screen, unless the screen claims them; a focus press is delivered as a click.
@@ -28,7 +32,7 @@
 namespace engine {
 
 class Object;
-class InputModes;
+class ModalStack;
 
 // The object a click at `p` lands on: the topmost visible object under the point that
 // blocks clicks, walked up to the nearest ancestor that takes clicks. Null when nothing
@@ -52,7 +56,7 @@ class Input {
   void queue_pointer_moved() { pointer_moved_ = true; }
 
   // Step 1 of a frame. `modes` (the scene's) decides what presses and keys may reach.
-  void apply(Object& root, const InputModes* modes = nullptr);
+  void apply(Object& root, const ModalStack* modes = nullptr);
 
   // Pressed during this frame (a key held down reports once, on the frame it went down).
   bool key_down(const std::string& key) const { return down_.count(key) > 0; }
@@ -90,12 +94,13 @@ class Input {
     Vec2 point;
   };
   void click(Object& target);
-  void press(Object& root, Vec2 p, const InputModes* modes);
+  void press(Object& root, Vec2 p, const ModalStack* modes);
   // Runs the click when the release lands on the pressed object; true when it did.
-  bool release(Object& root, Vec2 p, const InputModes* modes);
+  bool release(Object& root, Vec2 p, const ModalStack* modes);
   void restore_look();
-  void apply_focus_keys(Object& root, const InputModes* modes,
+  void apply_focus_keys(Object& root, const ModalStack* modes,
                         const std::vector<std::string>& keys);
+  void apply_back_key(Object& root, const ModalStack& modes);
 
   std::deque<PointerEvent> pointer_;
   Object* pressed_ = nullptr;

@@ -48,6 +48,7 @@ struct Image {
   Color color{255, 255, 255, 255};
   bool raycast = true;  // blocks clicks on what lies below
   float corner = 0;     // rounded-corner radius in canvas units (drawing only)
+  float border = 0;     // > 0: only a band this wide along the inside of the edge (no sprite)
 };
 
 struct Button {

@@ -45,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& 
 std::shared_ptr<Sprite> Resources::sprite(const std::string& path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   std::shared_ptr<Sprite> sprite;
-  if (auto file = find_with(path, {".png", ".jpg"})) {
+  if (auto file = find_with(path, {".png"})) {
     if (auto bytes = read_file(*file)) {
       std::string why;
       sprite = Sprite::decode(*bytes, path, &why);

@@ -1,5 +1,5 @@
 // Game resources by path relative to the content roots, without extension: sprites
-// ("loghi/12", "flags/ita", "texture/audio"; a .png, else a .jpg) and sounds
+// ("loghi/12", "flags/ita", "texture/audio"; a .png) and sounds
 // ("sounds/click"; a .oga, .ogg or .wav). Files are looked up through Paths::find, the
 // generated art first, then the shipped content.
 //
@@ -26,7 +26,7 @@ class Resources {
   std::shared_ptr<Sprite> sprite(const std::string& path);
   // The file of a sound, or nothing when no candidate exists.
   static std::optional<std::filesystem::path> sound(const std::string& path);
-  // A sprite from downloaded PNG or JPEG bytes; anything else gives null, a log line and,
+  // A sprite from downloaded PNG bytes; anything else gives null, a log line and,
   // when asked, the reason. Not cached: every download is its own image.
   static std::shared_ptr<Sprite> sprite_from_bytes(std::span<const std::uint8_t> bytes,
                                                    std::string name = "download",

@@ -6,7 +6,9 @@
 namespace engine {
 
 Scene::Scene(std::string name, std::unique_ptr<Object> root)
-    : name_(std::move(name)), root_(std::move(root)) {}
+    : name_(std::move(name)), root_(std::move(root)) {
+  modals_.set_scene_root(root_.get());
+}
 
 Scene::~Scene() { end(); }
 

@@ -10,7 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/context.h"
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 #include "engine/scheduler.h"
 
@@ -50,9 +50,9 @@ class Scene {
   void end();
 
   Scheduler& scheduler() { return scheduler_; }
-  // The scene's one input mode, consulted by Input and by every controller.
-  InputModes& input_modes() { return modes_; }
-  const InputModes& input_modes() const { return modes_; }
+  // Where input goes: consulted by Input and by every controller.
+  ModalStack& modals() { return modals_; }
+  const ModalStack& modals() const { return modals_; }
   Context& ctx() const { return *ctx_; }
 
  private:
@@ -60,7 +60,7 @@ class Scene {
   std::unique_ptr<Object> root_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   Scheduler scheduler_;
-  InputModes modes_;
+  ModalStack modals_;
   Context* ctx_ = nullptr;
   bool ended_ = false;
 };

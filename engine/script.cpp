@@ -159,7 +159,7 @@ Check Driver::expect_focus(const std::string& name) const {
   Scene* s = app_.scene();
   if (!s) return Check::fail("no scene");
   Focus& f = app_.input().keyboard_focus();
-  Object* o = f.current(s->root(), &s->input_modes());
+  Object* o = f.current(s->root(), &s->modals());
   if (!o) return Check::fail("nothing can take the focus");
   if (!f.shown()) return Check::fail("the focus ring is hidden");
   if (o->name != name) return Check::fail("the focus is on " + o->name);

@@ -191,7 +191,10 @@ void SdlRenderer::draw_object(Object& o) {
   }
   if (r.empty()) return;
   if (o.sprite_renderer) add_quad(o.sprite_renderer->sprite, r, o.sprite_renderer->color, 0);
-  if (o.image) add_quad(o.image->sprite, r, o.image->color, o.image->corner);
+  if (o.image && o.image->border > 0 && !o.image->sprite)
+    add_band(r, o.image->color, o.image->corner, o.image->border);
+  else if (o.image)
+    add_quad(o.image->sprite, r, o.image->color, o.image->corner);
   if (o.text && !o.text->text.empty() && o.text->color.a > 0) add_text(o, *o.text, r, text_scale);
 }
 
@@ -454,6 +457,45 @@ void SdlRenderer::add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r,
     cmd.vertex_count = static_cast<int>(vertices_.size()) - cmd.first_vertex;
     cmd.index_count = static_cast<int>(indices_.size()) - cmd.first_index;
   }
+  commands_.push_back(cmd);
+}
+
+void SdlRenderer::add_band(const Rect& r, Color c, float corner, float border) {
+  if (c.a == 0) return;
+  const float x0 = box_.to_px_x(r.left), x1 = box_.to_px_x(r.right);
+  const float y0 = box_.to_px_y(r.top), y1 = box_.to_px_y(r.bottom);
+  const float half = std::min((x1 - x0) / 2, (y1 - y0) / 2);
+  if (half <= 0) return;
+  const float bw = std::min(border * box_.scale, half);
+  const float ro = std::clamp(corner * box_.scale, 0.0f, half);
+  const float ri = std::max(ro - bw, 0.0f);
+  Command cmd{nullptr, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, c, false};
+  cmd.first_vertex = static_cast<int>(vertices_.size());
+  cmd.first_index = static_cast<int>(indices_.size());
+  // Both outlines through the same corner angles, outer then inner, joined by a strip.
+  const int seg = std::clamp(static_cast<int>(ro / 2), 3, 16);
+  const float ox[4] = {x1 - ro, x0 + ro, x0 + ro, x1 - ro};
+  const float oy[4] = {y0 + ro, y0 + ro, y1 - ro, y1 - ro};
+  const float ix[4] = {x1 - bw - ri, x0 + bw + ri, x0 + bw + ri, x1 - bw - ri};
+  const float iy[4] = {y0 + bw + ri, y0 + bw + ri, y1 - bw - ri, y1 - bw - ri};
+  for (int k = 0; k < 4; ++k) {
+    for (int s = 0; s <= seg; ++s) {
+      // Corner k sweeps from angle k*90° to (k+1)*90° (screen y points down).
+      const float a = static_cast<float>(M_PI / 2) * (k + static_cast<float>(s) / seg);
+      const float ca = std::cos(a), sa = std::sin(a);
+      vertices_.push_back(
+          SDL_Vertex{SDL_FPoint{ox[k] + ro * ca, oy[k] - ro * sa}, sdl(c), SDL_FPoint{0, 0}});
+      vertices_.push_back(
+          SDL_Vertex{SDL_FPoint{ix[k] + ri * ca, iy[k] - ri * sa}, sdl(c), SDL_FPoint{0, 0}});
+    }
+  }
+  const int ring = 4 * (seg + 1);
+  for (int i = 0; i < ring; ++i) {
+    const int j = (i + 1) % ring;
+    for (int v : {2 * i, 2 * i + 1, 2 * j, 2 * i + 1, 2 * j + 1, 2 * j}) indices_.push_back(v);
+  }
+  cmd.vertex_count = static_cast<int>(vertices_.size()) - cmd.first_vertex;
+  cmd.index_count = static_cast<int>(indices_.size()) - cmd.first_index;
   commands_.push_back(cmd);
 }
 

@@ -187,6 +187,8 @@ class SdlRenderer final : public Renderer {
   // The fitted raster size of a text in its box, or (`width`) the width of its one line.
   int text_metric(const std::string& text, int px, int wrap, int box, bool bold, bool width);
   void add_quad(const std::shared_ptr<Sprite>& sprite, const Rect& r, Color c, float corner);
+  // A band `border` wide along the inside of a rounded rectangle's edge, in one colour.
+  void add_band(const Rect& r, Color c, float corner, float border);
   void add_text(Object& o, const Text& t, const Rect& r, float text_scale = 1);
   const SpriteEntry* sprite_texture(const std::shared_ptr<Sprite>& sprite);
   // The texture of `sprite` (null: white) tinted by `color` at exactly w x h pixels with

@@ -18,8 +18,8 @@ struct Sprite {
   std::string name;                // resource path or "download"
   std::uint64_t id = 0;            // unique per sprite in the process
 
-  // Decodes PNG or JPEG bytes; anything else (or an image over the size limit) gives
-  // nullptr and `error` says why.
+  // Decodes PNG bytes (through libpng); anything else (or an image over the size limit)
+  // gives nullptr and `error` says why.
   static std::shared_ptr<Sprite> decode(std::span<const std::uint8_t> bytes, std::string name,
                                         std::string* error = nullptr);
   static std::shared_ptr<Sprite> from_rgba(int width, int height, std::vector<std::uint8_t> rgba,

@@ -1,62 +1,14 @@
 #include "engine/text_layout.h"
 
-#include <algorithm>
+#include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
+#include <unicode/utf16.h>
+
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace engine::text {
-
-std::u32string decode_utf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and out-of-range values are invalid too.
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-std::string encode_utf8(std::u32string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t cp : s) append_utf8(out, cp);
-  return out;
-}
 
 namespace {
 
@@ -88,34 +40,56 @@ bool is_han(char32_t cp) {
          in(cp, 0x20000, 0x3FFFF);
 }
 
-bool is_digit(char32_t cp) {
-  return in(cp, '0', '9') || in(cp, 0x0660, 0x0669) || in(cp, 0x06F0, 0x06F9);
-}
+// A line as UTF-16 for ICU, with where each code point starts in it (and its end last).
+struct Utf16 {
+  std::u16string units;
+  std::vector<std::int32_t> start;
+  explicit Utf16(std::u32string_view text) {
+    units.reserve(text.size());
+    start.reserve(text.size() + 1);
+    for (char32_t cp : text) {
+      start.push_back(static_cast<std::int32_t>(units.size()));
+      if (cp > 0xFFFF) {
+        units.push_back(static_cast<char16_t>(U16_LEAD(cp)));
+        units.push_back(static_cast<char16_t>(U16_TRAIL(cp)));
+      } else {
+        units.push_back(static_cast<char16_t>(cp));
+      }
+    }
+    start.push_back(static_cast<std::int32_t>(units.size()));
+  }
+};
 
-enum class Bidi { L, R, Number, Neutral };
+struct BidiClose {
+  void operator()(UBiDi* b) const { ubidi_close(b); }
+};
+using BidiPtr = std::unique_ptr<UBiDi, BidiClose>;
 
-Bidi bidi_class(char32_t cp) {
-  if (is_digit(cp)) return Bidi::Number;
-  if (is_rtl_letter(cp)) return Bidi::R;
-  const char* s = script_of(cp);
-  if (std::strcmp(s, "Zyyy") == 0 || std::strcmp(s, "Zinh") == 0) return Bidi::Neutral;
-  return Bidi::L;
+// Where a line may break, per code point (true at i: a break before p[i]), from ICU's line
+// break rules: after spaces and hyphens, around CJK characters, between Thai words (found
+// with ICU's Thai dictionary), never before a closing mark. Without ICU's rules, after spaces.
+std::vector<bool> line_breaks(std::u32string_view p) {
+  std::vector<bool> at(p.size() + 1, false);
+  const Utf16 u16(p);
+  const icu::UnicodeString text(false, u16.units.data(),
+                                static_cast<std::int32_t>(u16.units.size()));  // an alias
+  UErrorCode e = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> lines(
+      icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), e));
+  if (!lines || U_FAILURE(e)) {
+    for (std::size_t i = 1; i < p.size(); ++i) at[i] = p[i - 1] == U' ' && p[i] != U' ';
+    return at;
+  }
+  lines->setText(text);
+  std::size_t cp = 0;
+  for (std::int32_t b = lines->first(); b != icu::BreakIterator::DONE; b = lines->next()) {
+    while (cp < p.size() && u16.start[cp] < b) ++cp;
+    if (u16.start[cp] == b) at[cp] = true;
+  }
+  return at;
 }
 
 }  // namespace
-
-bool is_rtl_letter(char32_t cp) {
-  if (is_digit(cp)) return false;
-  // Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan, Mandaic, Arabic extensions and forms.
-  if (in(cp, 0x0590, 0x08FF) || in(cp, 0xFB1D, 0xFDFF) || in(cp, 0xFE70, 0xFEFF)) {
-    // Marks inside these blocks take the direction of their base letter.
-    return !(in(cp, 0x0591, 0x05C7) && cp != 0x05BE && cp != 0x05C0 && cp != 0x05C3 &&
-             cp != 0x05C6) &&
-           !in(cp, 0x064B, 0x065F) && cp != 0x0670 && !in(cp, 0x06D6, 0x06ED) && cp != 0x060C &&
-           cp != 0x061B && cp != 0x061F;
-  }
-  return false;
-}
 
 const char* script_of(char32_t cp) {
   if (is_combining(cp)) return "Zinh";
@@ -159,47 +133,23 @@ std::vector<Run> itemize(std::u32string_view line, const FontChain& chain,
   std::vector<Run> runs;
   if (n == 0) return runs;
 
-  // 1) Direction classes, the paragraph direction from the first strong letter.
-  std::vector<Bidi> cls(n);
-  bool base_rtl = false;
-  bool seen_strong = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    cls[i] = bidi_class(line[i]);
-    if (!seen_strong && (cls[i] == Bidi::L || cls[i] == Bidi::R)) {
-      base_rtl = cls[i] == Bidi::R;
-      seen_strong = true;
+  // 1) Embedding levels from ICU's bidirectional algorithm, the line taken as a paragraph
+  //    whose direction is that of its first strong letter (left to right without one).
+  const Utf16 u16(line);
+  std::vector<UBiDiLevel> level(n, 0);
+  {
+    BidiPtr bidi(ubidi_open());
+    UErrorCode e = U_ZERO_ERROR;
+    if (bidi) {
+      ubidi_setPara(bidi.get(), u16.units.data(), static_cast<std::int32_t>(u16.units.size()),
+                    UBIDI_DEFAULT_LTR, nullptr, &e);
+      const UBiDiLevel* levels = U_SUCCESS(e) ? ubidi_getLevels(bidi.get(), &e) : nullptr;
+      if (U_SUCCESS(e) && levels)
+        for (std::size_t i = 0; i < n; ++i) level[i] = levels[u16.start[i]];
     }
-  }
-  // 2) Numbers after left-to-right text (or at the start of a left-to-right paragraph)
-  //    are plain left-to-right text.
-  Bidi last_strong = base_rtl ? Bidi::R : Bidi::L;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (cls[i] == Bidi::L || cls[i] == Bidi::R) last_strong = cls[i];
-    if (cls[i] == Bidi::Number && last_strong == Bidi::L) cls[i] = Bidi::L;
-  }
-  // 3) Embedding levels; neutrals take the direction around them, or the paragraph's.
-  auto side = [&](Bidi c) { return c == Bidi::L ? Bidi::L : Bidi::R; };  // numbers count as R
-  std::vector<int> level(n);
-  for (std::size_t i = 0; i < n;) {
-    if (cls[i] != Bidi::Neutral) {
-      int lv = base_rtl ? (cls[i] == Bidi::R ? 1 : 2)
-                        : (cls[i] == Bidi::L   ? 0
-                           : cls[i] == Bidi::R ? 1
-                                               : 2);
-      level[i++] = lv;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < n && cls[j] == Bidi::Neutral) ++j;
-    Bidi before = i == 0 ? (base_rtl ? Bidi::R : Bidi::L) : side(cls[i - 1]);
-    Bidi after = j == n ? (base_rtl ? Bidi::R : Bidi::L) : side(cls[j]);
-    bool rtl = before == after ? before == Bidi::R : base_rtl;
-    int lv = base_rtl ? (rtl ? 1 : 2) : (rtl ? 1 : 0);
-    for (std::size_t k = i; k < j; ++k) level[k] = lv;
-    i = j;
   }
 
-  // 4) Face and script per code point; shared characters (spaces, punctuation, marks)
+  // 2) Face and script per code point; shared characters (spaces, punctuation, marks)
   //    stay with the text before them, or else with the text after them, so a name in one
   //    script shapes as one run.
   std::vector<int> face(n);
@@ -226,31 +176,22 @@ std::vector<Run> itemize(std::u32string_view line, const FontChain& chain,
       loose[i] = loose[i + 1];
     }
 
-  // 5) Runs in logical order, then reversed level by level into visual order.
-  std::vector<int> run_level;
+  // 3) Runs in logical order, then in visual order by ICU's reordering of their levels.
+  std::vector<Run> logical;
+  std::vector<UBiDiLevel> run_level;
   for (std::size_t i = 0; i < n;) {
     std::size_t j = i + 1;
     while (j < n && face[j] == face[i] && level[j] == level[i] &&
            std::strcmp(script[j], script[i]) == 0)
       ++j;
-    runs.push_back(Run{i, j, face[i], (level[i] & 1) != 0, script[i]});
+    logical.push_back(Run{i, j, face[i], (level[i] & 1) != 0, script[i]});
     run_level.push_back(level[i]);
     i = j;
   }
-  int max_level = *std::max_element(run_level.begin(), run_level.end());
-  for (int lv = max_level; lv >= 1; --lv) {
-    for (std::size_t i = 0; i < runs.size();) {
-      if (run_level[i] < lv) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < runs.size() && run_level[j] >= lv) ++j;
-      std::reverse(runs.begin() + i, runs.begin() + j);
-      std::reverse(run_level.begin() + i, run_level.begin() + j);
-      i = j;
-    }
-  }
+  std::vector<std::int32_t> order(logical.size());
+  ubidi_reorderVisual(run_level.data(), static_cast<std::int32_t>(run_level.size()), order.data());
+  runs.reserve(logical.size());
+  for (std::int32_t k : order) runs.push_back(logical[static_cast<std::size_t>(k)]);
   return runs;
 }
 
@@ -265,15 +206,7 @@ std::vector<LineRange> wrap(std::u32string_view p, float max_width,
     lines.push_back({0, trim_end(0, p.size())});
     return lines;
   }
-  // Break opportunities: after a run of spaces, and around CJK characters.
-  auto can_break_before = [&](std::size_t i) {
-    if (i == 0 || i >= p.size()) return false;
-    if (p[i] == U' ') return false;
-    if (p[i - 1] == U' ') return true;
-    // After a hyphen that follows a letter ("Gelsenkirchen-|Schalke").
-    if ((p[i - 1] == U'-' || p[i - 1] == U'\u2010') && i >= 2 && p[i - 2] != U' ') return true;
-    return is_cjk(p[i]) || is_cjk(p[i - 1]);
-  };
+  const std::vector<bool> opportunity = line_breaks(p);
   auto fits = [&](std::size_t b, std::size_t e) {
     return measure(p.substr(b, trim_end(b, e) - b)) <= max_width;
   };
@@ -284,7 +217,7 @@ std::vector<LineRange> wrap(std::u32string_view p, float max_width,
     // The furthest break opportunity that still fits.
     std::size_t best = 0;
     for (std::size_t i = begin + 1; i <= p.size(); ++i) {
-      if (i < p.size() && !can_break_before(i)) continue;
+      if (i < p.size() && !opportunity[i]) continue;
       if (!fits(begin, i)) break;
       best = i;
     }

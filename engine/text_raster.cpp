@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "engine/text_layout.h"
 
 namespace engine {
@@ -120,7 +121,7 @@ int TextRasterizer::line_width(std::u32string_view line, bool bold, int px,
     TTF_Font* f = font(run.face, bold, px);
     if (!f) continue;
     prepare(f, run.rtl, run.script);
-    utf8 = text::encode_utf8(line.substr(run.begin, run.end - run.begin));
+    utf8 = common::utf8::encode(line.substr(run.begin, run.end - run.begin));
     int w = 0, h = 0;
     if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0) total += w;
   }
@@ -153,7 +154,7 @@ void TextRasterizer::layout(std::u32string_view all, const TextStyle& style, int
         piece.script = run.script;
         std::u32string cps(line.substr(run.begin, run.end - run.begin));
         if (run.rtl && !shaping_) std::reverse(cps.begin(), cps.end());
-        piece.utf8 = text::encode_utf8(cps);
+        piece.utf8 = common::utf8::encode(cps);
         prepare(piece.font, piece.rtl, piece.script);
         int w = 0, h = 0;
         if (TTF_SizeUTF8(piece.font, piece.utf8.c_str(), &w, &h) != 0) continue;
@@ -183,7 +184,7 @@ void TextRasterizer::layout(std::u32string_view all, const TextStyle& style, int
 SDL_Point TextRasterizer::measure(std::string_view utf8, const TextStyle& style) {
   if (!ok_ || style.pixel_size < 1) return {0, 0};
   Block b;
-  layout(text::decode_utf8(utf8), style, style.pixel_size, b);
+  layout(common::utf8::decode(utf8), style, style.pixel_size, b);
   return {b.width, b.height};
 }
 
@@ -204,13 +205,13 @@ int TextRasterizer::fit(std::u32string_view text, const TextStyle& style, Block&
 int TextRasterizer::fitted_size(std::string_view utf8, const TextStyle& style) {
   if (!ok_ || style.pixel_size < 1) return style.pixel_size;
   Block b;
-  return fit(text::decode_utf8(utf8), style, b);
+  return fit(common::utf8::decode(utf8), style, b);
 }
 
 TextImage TextRasterizer::render(std::string_view utf8, const TextStyle& style) {
   TextImage image;
   if (!ok_ || style.pixel_size < 1) return image;
-  const std::u32string all = text::decode_utf8(utf8);
+  const std::u32string all = common::utf8::decode(utf8);
   if (std::all_of(all.begin(), all.end(), [](char32_t c) { return c == U' ' || c == U'\n'; }))
     return image;
 

@@ -62,7 +62,7 @@ void FadeManager::Update() {
 
 void FadeManager::begin_scene_change(const std::string& scene) {
   // The first press decided: nothing in this scene takes input any more.
-  engine::Behaviour::scene().input_modes().set_scene_change(true);
+  engine::Behaviour::scene().modals().set_scene_change(true);
   start_routine(LoadSceneAsync(scene));
 }
 
@@ -71,7 +71,7 @@ engine::Routine FadeManager::LoadSceneAsync(std::string scene) {
   Fade(true, 0.5f);
   if (op->failed()) {
     change_under_way = false;
-    engine::Behaviour::scene().input_modes().set_scene_change(false);
+    engine::Behaviour::scene().modals().set_scene_change(false);
     co_return;
   }
   while (!(op->progress() >= 0.9f && !isInTransition)) co_await engine::next_frame();

@@ -9,7 +9,7 @@
 #include "engine/platform.h"
 #include "state/account_flow.h"
 #include "state/exchange.h"
-#include "state/google_login.h"
+#include "state/google_login_interface.h"
 #include "state/language.h"
 #include "state/settings_file.h"
 

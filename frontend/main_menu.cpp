@@ -10,7 +10,7 @@
 #include "frontend/menu_shared.h"
 #include "frontend/version_check.h"
 #include "state/config.h"
-#include "state/games_service.h"
+#include "state/games_service_interface.h"
 #include "state/language.h"
 #include "state/mailboxes.h"
 
@@ -23,7 +23,7 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::Start() {
-  scene().input_modes().set_refresh([this] { refresh_menu_mode(*this); });
+  scene().modals().set_refresh([this] { refresh_menu_mode(*this); });
   if (Exchange::check_version) start_routine(ZentaraRequest(version_check_form(), 0));
 
   if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
@@ -59,8 +59,10 @@ void MainMenu::attach_quit_question() {
 }
 
 void MainMenu::ask_to_quit() {
-  show(find("quit_dialog"), true);
-  scene().input_modes().push_modal(find("quit_dialog"), "quit_no");
+  engine::Object* dialog = find("quit_dialog");
+  if (!dialog) return;
+  show(dialog, true);
+  scene().modals().push({.name = "quit question", .root = dialog, .cancel = {"quit_no"}});
   // The safe answer has the focus: a second press of Enter keeps the game open.
   ctx().input->keyboard_focus().focus_on(find("quit_no"));
 }
@@ -69,8 +71,8 @@ void MainMenu::Update() {
   refresh_menu_mode(*this);
   quit_on_back_key(*this, close_game, [this] { ask_to_quit(); });
   // A gamepad's Start: the menu's first button.
-  if (ctx().input->key_down("start") &&
-      scene().input_modes().mode() == engine::InputMode::Playing) {
+  if (ctx().input->key_down("start") && scene().modals().top().name == "screen" &&
+      !scene().modals().scene_change()) {
     if (engine::Object* first = find("levels_button")) ctx().input->press_object(*first);
   }
   take_button_click([this](const std::string& clicked) { return act(clicked); },
@@ -168,9 +170,11 @@ void MainMenu::ShowUpdateDialog(bool mandatory) {
   // A required update says so where the not-now button would be, and the back key does
   // not dismiss it.
   show(find(italian ? "update_required_it" : "update_required_en"), mandatory);
-  scene().input_modes().push_modal(find("update_container"), mandatory ? ""
-                                                             : italian ? "not_download_it"
-                                                                       : "not_download_en");
+  if (engine::Object* dialog = find("update_container")) {
+    engine::Modal notice{.name = "update notice", .root = dialog};
+    if (!mandatory) notice.cancel = {italian ? "not_download_it" : "not_download_en"};
+    scene().modals().push(std::move(notice));
+  }
   if (!not_now) return;
   if (mandatory) {
     show(not_now, false);

@@ -1,11 +1,12 @@
 #include "frontend/menu_shared.h"
 
 #include <exception>
+#include <set>
 
 #include "engine/context.h"
 #include "engine/input.h"
-#include "engine/input_mode.h"
 #include "engine/log.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -55,8 +56,9 @@ void show(engine::Object* object, bool visible) {
 
 void open_video_offer(engine::Behaviour& screen) {
   engine::Object* dialog = screen.find("video_dialog");
+  if (!dialog) return;
   show(dialog, true);
-  screen.scene().input_modes().push_modal(dialog, "no_video");
+  screen.scene().modals().push({.name = "video offer", .root = dialog, .cancel = {"no_video"}});
 }
 
 void attach_video_offer(engine::Behaviour& screen, std::function<void()> click) {
@@ -94,41 +96,21 @@ bool shown(const engine::Object* o) {
 }  // namespace
 
 void refresh_menu_mode(engine::Behaviour& screen) {
-  using engine::InputMode;
-  engine::InputModes& modes = screen.scene().input_modes();
-  if (shown(screen.find("proceed_button")) || shown(screen.find("loading"))) {
-    modes.offer(InputMode::Saving, {"proceed_button"});
-    modes.set(InputMode::Saving);
-  } else if (shown(screen.find("video_dialog"))) {
-    modes.offer(InputMode::Dialog, {"see_video", "no_video"});
-    modes.set(InputMode::Dialog);
-  } else if (shown(screen.find("quit_dialog"))) {
-    modes.offer(InputMode::Dialog, {"quit_yes", "quit_no"});
-    modes.set(InputMode::Dialog);
-  } else if (shown(screen.find("update_container"))) {
-    modes.offer(InputMode::Dialog,
-                {"download_en", "not_download_en", "download_it", "not_download_it"});
-    modes.set(InputMode::Dialog);
-  } else {
-    modes.set(InputMode::Playing);
-  }
+  // While the data sync's panel is up only its "Continue" acts, and the back key nothing;
+  // else the whole screen, and the back key is the screen's own.
+  static const engine::Modal saving{.name = "saving",
+                                    .buttons = std::set<std::string>{"proceed_button"}};
+  static const engine::Modal menu{.name = "screen", .back_to_screen = true};
+  engine::ModalStack& modals = screen.scene().modals();
+  const bool panel = shown(screen.find("proceed_button")) || shown(screen.find("loading"));
+  const engine::Modal& base = panel ? saving : menu;
+  if (modals.base().name != base.name) modals.set_base(base);
 }
 
 void quit_on_back_key(engine::Behaviour& screen, bool& closing, const std::function<void()>& ask) {
-  // While an ad or the achievement list covers the screen, the back key is theirs.
-  for (const char* overlay : {"ads_interstitial", "ads_video", "achievement_list"}) {
-    if (engine::Object* o = screen.find(overlay); o && o->visible()) return;
-  }
-  const engine::InputMode m = screen.scene().input_modes().mode();
-  if (m == engine::InputMode::Dialog && back_key_held(*screen.ctx().input)) {
-    // The back key answers the open dialog with the cancel it declared when it opened (an
-    // update that must be taken has none, and stays).
-    screen.ctx().input->swallow("escape");
-    if (engine::Object* cancel = screen.scene().input_modes().back_target())
-      screen.ctx().input->press_object(*cancel);
-    return;
-  }
-  if (m != engine::InputMode::Playing) return;
+  // A dialog's, an ad's or the achievement list's cancel has been pressed by the modal
+  // stack already; the screen's own back key is there only when nothing is over it.
+  if (!screen.scene().modals().back_to_screen()) return;
   if (back_key_held(*screen.ctx().input) && !closing) {
     if (ask) {
       // Held on, the key must not answer the question it has just asked.

@@ -42,13 +42,14 @@ void set_label(engine::Behaviour& screen, const char* name, const std::string& t
 bool back_key_held(const engine::Input& input);
 
 // The back key closes the game, once: `closing` records that the quit was asked for. With
-// `ask`, the key runs it instead (a screen that asks before closing). While a dialog is
-// open the back key presses the cancel its modal layer declared.
+// `ask`, the key runs it instead (a screen that asks before closing). Only while nothing is
+// over the screen: an open dialog's cancel is the modal stack's to press.
 void quit_on_back_key(engine::Behaviour& screen, bool& closing,
                       const std::function<void()>& ask = {});
-// The menu screens' one input mode: a dialog (the video offer, the quit question, the update
-// notice) takes the input and the back key from the screen behind it; the data sync's panel after a
-// reward offers only its "Continue". Called at the start of the screen's frame.
+// The menu screens' own layer of the modal stack: the whole screen, or, while the data sync's
+// panel after a reward is up, only its "Continue". The dialogs (the video offer, the quit
+// question, the update notice) push themselves over it. Called at the start of the
+// screen's frame and before each press.
 void refresh_menu_mode(engine::Behaviour& screen);
 
 // The button clicked since the last frame (Exchange::button_clicked) goes to `act`; when it

@@ -18,7 +18,7 @@ namespace frontend {
 using state::Exchange;
 
 void Settings::Start() {
-  scene().input_modes().set_refresh([this] { refresh_menu_mode(*this); });
+  scene().modals().set_refresh([this] { refresh_menu_mode(*this); });
   if (engine::Object* o = find("click_effect"); o && o->audio) click_effect = &*o->audio;
 
   // The screen's heading is the menu's name for it (slot 2, "SETTINGS").

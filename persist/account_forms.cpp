@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persist/account.h"
+#include "common/data_form.h"
+#include "persist/account_forms.h"
 #include "state/exchange.h"
 
 namespace persist {
@@ -17,14 +18,12 @@ namespace {
 
 using Pair = std::pair<const char*, std::string>;
 
-// "name=>value" pairs joined by the delimiter; nullopt when a value could add or replace
-// pairs.
+// The pairs as "data"; nullopt when a value could add or replace pairs.
 std::optional<std::string> pairs(std::initializer_list<Pair> list) {
   std::string out;
   for (const auto& [name, value] : list) {
-    if (!data_safe(value)) return std::nullopt;
-    if (!out.empty()) out += Exchange::delimiter;
-    out += std::string(name) + "=>" + value;
+    if (!common::pair_safe(value)) return std::nullopt;
+    common::add_pair(out, name, value);
   }
   return out;
 }
@@ -48,11 +47,6 @@ void hide_secrets(nlohmann::json& j) {
 }
 
 }  // namespace
-
-bool data_safe(const std::string& text) {
-  return text.find(Exchange::delimiter) == std::string::npos &&
-         text.find("=>") == std::string::npos;
-}
 
 std::string trimmed(const std::string& s) {
   std::size_t b = 0, e = s.size();

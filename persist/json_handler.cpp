@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/data_form.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "state/config.h"
@@ -11,36 +12,18 @@ namespace persist {
 
 using state::Exchange;
 
-namespace {
-
-template <class Range, class Fn>
-std::string joined(const Range& range, const std::string& sep, Fn fn) {
-  std::string out;
-  bool first = true;
-  for (const auto& v : range) {
-    if (!first) out += sep;
-    first = false;
-    out += fn(v);
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string save_data() {
-  const auto num = [](int v) { return std::to_string(v); };
-  const std::string status = joined(Exchange::level_status, "|", num);
-  const std::string helps = joined(Exchange::level_helps, "||", [&](const std::array<int, 3>& row) {
-    return joined(row, "|", num);
-  });
-  const std::string texts =
-      joined(Exchange::level_text, "|", [](const std::string& s) { return s; });
-  const std::string& d = Exchange::delimiter;
-  return "id=>" + num(Exchange::id) + d + "token=>" + Exchange::token + d + "coins=>" +
-         num(Exchange::coins) + d + "remove_ads=>" + num(Exchange::remove_ads) + d +
-         "total_coins=>" + num(Exchange::total_coins) + d + "video_ads=>" +
-         num(Exchange::videoads_counter) + d + "level_status=>" + status + d + "level_helps=>" +
-         helps + d + "level_text=>" + texts;
+  std::string d;
+  common::add_pair(d, "id", std::to_string(Exchange::id));
+  common::add_pair(d, "token", Exchange::token);
+  common::add_pair(d, "coins", std::to_string(Exchange::coins));
+  common::add_pair(d, "remove_ads", std::to_string(Exchange::remove_ads));
+  common::add_pair(d, "total_coins", std::to_string(Exchange::total_coins));
+  common::add_pair(d, "video_ads", std::to_string(Exchange::videoads_counter));
+  common::add_pair(d, "level_status", common::joined_states(Exchange::level_status));
+  common::add_pair(d, "level_helps", common::joined_helps(Exchange::level_helps));
+  common::add_pair(d, "level_text", common::joined_texts(Exchange::level_text));
+  return d;
 }
 
 engine::FormFields save_form() {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "persist/utf8.h"
+#include "common/utf8.h"
 
 namespace persist::nrbf {
 
@@ -104,7 +104,7 @@ class Reader {
     need(length);
     std::string_view raw(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
-    return utf8_repaired(raw);
+    return common::utf8::repaired(raw);
   }
 
   std::int32_t take_count() {
@@ -179,13 +179,13 @@ class Reader {
         v.bits = take_le(8);
         break;
       case PrimitiveType::Char: {
+        // One character: the bytes of one UTF-8 sequence, or of one ill-formed part.
         need(1);
-        const std::uint8_t lead = bytes_[pos_];
-        const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        need(n);
-        v.text =
-            utf8_repaired(std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), n));
-        pos_ += n;
+        const common::utf8::Step step = common::utf8::next(
+            std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), remaining()), 0);
+        v.text.clear();
+        common::utf8::append(v.text, step.cp);
+        pos_ += step.length;
         break;
       }
       case PrimitiveType::Decimal:

@@ -1,6 +1,6 @@
 #include "persist/nrbf_writer.h"
 
-#include "persist/utf8.h"
+#include "common/utf8.h"
 
 namespace persist::nrbf {
 
@@ -81,7 +81,7 @@ void Writer::primitive(PrimitiveType type, std::uint64_t bits, std::string_view 
       le(4);
       break;
     case PrimitiveType::Char: {
-      const std::string utf8 = utf8_repaired(text);
+      const std::string utf8 = common::utf8::repaired(text);
       bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
       break;
     }
@@ -105,7 +105,7 @@ void Writer::message_end() {
 }
 
 void Writer::length_prefixed(std::string_view text) {
-  const std::string utf8 = utf8_repaired(text);
+  const std::string utf8 = common::utf8::repaired(text);
   auto n = static_cast<std::uint32_t>(utf8.size());
   do {
     std::uint8_t b = n & 0x7F;

@@ -1,5 +1,6 @@
 #include "play/game.h"
 
+#include "common/utf8.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/input.h"
@@ -93,7 +94,8 @@ void Game::restore_level_view() {
 }
 
 void Game::Start() {
-  scene().input_modes().set_refresh([this] { refresh_mode(); });
+  declare_modals();
+  scene().modals().set_refresh([this] { refresh_mode(); });
   state::AdsScript::scene = 1;
   engine::Object* camera = find("Main Camera");
   if (camera && camera->audio && !Exchange::audioOn) camera->audio->mute = true;
@@ -131,7 +133,7 @@ void Game::Start() {
   team_counter = level();
   team = row[state::kShortName];
   team_chars.clear();
-  for (char16_t c : to_utf16(team))
+  for (char16_t c : common::utf8::to_utf16(team))
     if (c != u' ') team_chars.push_back(c);
 
   attach_video_handlers();
@@ -176,8 +178,8 @@ void Game::Update() {
 
 void Game::handle_back_button() {
   if (Exchange::button_clicked != "back_levels") return;
-  const engine::InputMode m = mode();
-  if (m != engine::InputMode::Playing && m != engine::InputMode::Loading) {
+  const LevelMode m = mode();
+  if ((m != LevelMode::Playing && m != LevelMode::Loading) || scene().modals().covered()) {
     Exchange::button_clicked = "";  // not offered now (it reached the mailbox before the mode)
     return;
   }

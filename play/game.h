@@ -14,13 +14,17 @@
 
 #include "engine/behaviour.h"
 #include "engine/http.h"
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/sprite.h"
 #include "play/solution_grid.h"
 
 namespace play {
+
+// The stages of the level as input meets them: the screen's own layer of the modal stack.
+enum class LevelMode { Loading, Playing, Saving, Panel };
+const char* level_mode_name(LevelMode m);
 
 class Game : public engine::Behaviour {
  public:
@@ -37,6 +41,8 @@ class Game : public engine::Behaviour {
 
   static constexpr int kReward = 50;
   static constexpr int kNationPrice = 350;
+  static constexpr std::array<int, 2> kCrestPrices = {50, 100};  // the first, the second download
+  static constexpr int kLetterPrice = 50;  // the n-th letter of a level costs n times this
 
   int progress = 0;
   int p0 = 0;
@@ -87,8 +93,9 @@ class Game : public engine::Behaviour {
   // from which the coins on screen count the reward in; -1 until the level is solved.
   int coins_before_reward() const { return coins_before_reward_; }
 
-  // Input mode (game_modes.cpp): the scene's one mode, worked out from where the level is.
-  engine::InputMode mode() const;
+  // Input (game_modes.cpp): the level's stage, worked out from where the level is, and the
+  // screen's layer of the modal stack brought up to date with it.
+  LevelMode mode() const;
   void refresh_mode();
 
  private:
@@ -140,12 +147,17 @@ class Game : public engine::Behaviour {
   void close_pressed();
   void extra_video_pressed();
 
-  engine::InputMode level_mode() const;
+  void declare_modals();
+  // Shows a dialog and pushes it over the level.
+  void open_dialog(const engine::Modal& dialog);
+  // Playing, with nothing over the level: typed letters act.
+  bool playing_on_top() const;
 
   std::vector<std::weak_ptr<engine::HttpRequest>> downloads_;
   bool completing_ = false;  // the completion sequence has started
   int coins_before_reward_ = -1;
-  bool modes_offered_ = false;
+  std::array<engine::Modal, 4> stages_;  // by LevelMode
+  engine::Modal help_dialog_, video_dialog_;
   bool keyboard_ready_ = false;
   SolutionRow before_help_{};    // the help row as it was, restored if its save fails
   int extra_video_req_id_ = -1;  // JsonHandler::req_id when "video_extra" was pressed

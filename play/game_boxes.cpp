@@ -2,6 +2,7 @@
 // the saved form and the wrong-answer shake.
 #include <algorithm>
 
+#include "common/utf8.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -36,7 +37,7 @@ void Game::SetSolutionBoxes() {
   int h = 0;
   std::size_t m = 0;
   for (int r = 0; r < nrows; ++r) {
-    const std::u16string row = to_utf16(text_rows[static_cast<std::size_t>(r)]);
+    const std::u16string row = common::utf8::to_utf16(text_rows[static_cast<std::size_t>(r)]);
     const int len = static_cast<int>(row.size());
     float x = first_box_x(len, box);
     for (int p = 1; p <= len && h + p <= kBoxSlots; ++p) {
@@ -47,7 +48,7 @@ void Game::SetSolutionBoxes() {
       } else if (m < solution.size()) {
         SolutionRow& cell = solution[m];
         if (cell[kShown].empty()) {
-          const std::string fixed = to_utf8(std::u16string(1, c));
+          const std::string fixed = common::utf8::from_utf16(std::u16string(1, c));
           cell[kShown] = cell[kFallback] = is_input_char(c) ? "_" : fixed;
         }
         if (slot) {
@@ -129,8 +130,8 @@ void Game::InsertLetter(std::string letter, bool help) {
     pos_newLetter = pick;
     SolutionRow& cell = solution[static_cast<std::size_t>(pick)];
     before_help_ = cell;
-    const std::string right =
-        to_utf8(std::u16string(1, upper(team_chars[static_cast<std::size_t>(pick)])));
+    const std::string right = common::utf8::from_utf16(
+        std::u16string(1, upper(team_chars[static_cast<std::size_t>(pick)])));
     cell[kShown] = cell[kFallback] = right;
     complete = true;
     for (const auto& c : solution)
@@ -140,7 +141,8 @@ void Game::InsertLetter(std::string letter, bool help) {
   if (complete) {
     bool right = true;
     for (std::size_t k = 0; k < solution.size(); ++k)
-      if (upper(solution[k][kShown]) != to_utf8(std::u16string(1, upper(team_chars[k]))))
+      if (upper(solution[k][kShown]) !=
+          common::utf8::from_utf16(std::u16string(1, upper(team_chars[k]))))
         right = false;
     engine::log(std::string("level completed: ") + (right ? "True" : "False"));
     if (right) {
@@ -179,7 +181,7 @@ std::vector<int> Game::help_candidates() const {
   std::vector<int> rows;
   for (std::size_t k = 0; k < solution.size() && k < team_chars.size(); ++k) {
     const std::string shown = upper(solution[k][kShown]);
-    if (shown == "_" || shown != to_utf8(std::u16string(1, upper(team_chars[k]))))
+    if (shown == "_" || shown != common::utf8::from_utf16(std::u16string(1, upper(team_chars[k]))))
       rows.push_back(static_cast<int>(k));
   }
   return rows;

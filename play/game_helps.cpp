@@ -59,10 +59,10 @@ void Game::ShowDialog(int nhelp) {
     price = kNationPrice;
     set_text("dialog_message", Exchange::text(7));
   } else if (nhelp == 2) {
-    price = helps[1] == 3 ? 50 : helps[1] == 2 ? 100 : 0;
+    price = helps[1] == 3 ? kCrestPrices[0] : helps[1] == 2 ? kCrestPrices[1] : 0;
     set_text("dialog_message", Exchange::text(9));
   } else {
-    price = helps[2] * 50 + 50;
+    price = (helps[2] + 1) * kLetterPrice;
     set_text("dialog_message", Exchange::text(10));
   }
   engine::Object* apply = find("apply_help");
@@ -83,7 +83,7 @@ void Game::ShowDialog(int nhelp) {
     if (Exchange::coins >= price)
       apply->button->AddListener([this, state] { confirm_help(state); });
   }
-  show("dialog");
+  open_dialog(help_dialog_);
 }
 
 void Game::confirm_help(const std::shared_ptr<DialogState>& state) {
@@ -162,7 +162,7 @@ void Game::better_crest_failed() {
 void Game::attach_video_handlers() {
   on_click("video", [this] {
     click();
-    show("video_dialog");
+    open_dialog(video_dialog_);
     set_color("total_coins", kWhite);
   });
   on_click("see_video", [this] {

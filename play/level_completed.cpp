@@ -145,9 +145,8 @@ engine::Routine LevelCompleted::LoadImageFromUrl(int folder, int file, engine::O
 }
 
 void LevelCompleted::Update() {
-  // Under an ad the back key is the ad's.
-  const bool back_key =
-      ctx().input->key_down("escape") && scene().input_modes().mode() != engine::InputMode::Ad;
+  // Under an ad the back key is the ad's (the modal stack takes it).
+  const bool back_key = ctx().input->key_down("escape");
   if (Exchange::button_clicked != "back_levels" && !back_key) return;
   if (Exchange::audioOn && click_effect) ctx().audio->play(*click_effect);
   if (Exchange::button_clicked == "back_levels") Exchange::button_clicked = "";

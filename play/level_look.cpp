@@ -174,9 +174,11 @@ void LevelLook::style_helps() {
     show(b, value > 0);
     if (b && value > 0) set_text(b->find(std::string(badge) + "_text"), std::to_string(value));
   };
-  price("help1_price", helps[0] == 0 ? 350 : 0);
-  price("help2_price", helps[1] == 3 ? 50 : helps[1] == 2 ? 100 : 0);
-  price("help3_price", helps[2] * 50 + 50);
+  price("help1_price", helps[0] == 0 ? Game::kNationPrice : 0);
+  price("help2_price", helps[1] == 3   ? Game::kCrestPrices[0]
+                       : helps[1] == 2 ? Game::kCrestPrices[1]
+                                       : 0);
+  price("help3_price", (helps[2] + 1) * Game::kLetterPrice);
   // A used-up help shows it: a greyed face and a tick where its price was.
   auto used = [this](const char* help, bool is_used) {
     engine::Object* b = obj(help);

@@ -7,8 +7,8 @@
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/input.h"
-#include "engine/input_mode.h"
 #include "engine/log.h"
+#include "engine/modal_stack.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "play/level_pages.h"
@@ -52,10 +52,10 @@ int normal_page(int p) {
 }  // namespace
 
 void Levels::Start() {
-  scene().input_modes().set_refresh([this] { refresh_mode(); });
+  declare_modals();
   // Left and right turn the page; with the focus ring shown they move it first.
-  scene().input_modes().claim_key("left");
-  scene().input_modes().claim_key("right");
+  scene().modals().claim_key("left");
+  scene().modals().claim_key("right");
   if (engine::Object* o = find("click_effect")) click_effect = o->audio ? &*o->audio : nullptr;
   set_text(find("levels_counter"), std::to_string(solved_count(Exchange::level_status)) + "/" +
                                        std::to_string(state::kLevels));
@@ -150,43 +150,36 @@ void Levels::LockedMessage(int level) {
   set_scale(find("proceed_button"), 0);
   set_scale(find("message"), 1);
   offer_ = true;
+  scene().modals().push(offer_dialog_);
 }
 
 void Levels::Update() {
-  refresh_mode();
   handle_mailbox();
   handle_keys();
   poll_unlock_save();
-  refresh_mode();
 }
 
-void Levels::refresh_mode() {
-  using engine::InputMode;
-  engine::InputModes& modes = scene().input_modes();
-  if (action == 1) {
-    modes.offer(InputMode::Saving, {});
-    modes.set(InputMode::Saving);
-  } else if (refund_pending_ || offer_) {
-    modes.offer(InputMode::Dialog,
-                refund_pending_
-                    ? std::set<std::string>{"proceed_button"}
-                    : std::set<std::string>{"button_unlock", "button_no", "unlock_earn"});
-    modes.set(InputMode::Dialog);
-  } else {
-    std::set<std::string> page{"back_levels", "left_button", "right_button"};
-    for (int n = 1; n <= kButtonsPerPage; ++n) page.insert("level_" + std::to_string(n));
-    modes.offer(InputMode::Playing, std::move(page));
-    modes.set(InputMode::Playing);
-  }
+void Levels::declare_modals() {
+  std::set<std::string> page{"back_levels", "left_button", "right_button"};
+  for (int n = 1; n <= kButtonsPerPage; ++n) page.insert("level_" + std::to_string(n));
+  scene().modals().set_base(
+      {.name = "page", .buttons = std::move(page), .cancel = {"back_levels"}});
+  engine::Object* message = find("message");
+  offer_dialog_ = {.name = "offer",
+                   .root = message,
+                   .buttons = std::set<std::string>{"button_unlock", "button_no", "unlock_earn"},
+                   .cancel = {"button_no"}};
+  // While the unlock saves nothing acts, the back key neither; after a failed save only
+  // "Continue", which gives the coins back.
+  unlock_save_ = {.name = "saving", .root = message, .buttons = std::set<std::string>{}};
+  refund_ = {.name = "refund",
+             .root = message,
+             .buttons = std::set<std::string>{"proceed_button"},
+             .cancel = {"proceed_button"}};
 }
 
 void Levels::click() {
   if (Exchange::audioOn && click_effect) ctx().audio->play(*click_effect);
-}
-
-bool Levels::dialog_open() const {
-  const engine::Object* m = find("message");
-  return m && m->self_visible();
 }
 
 void Levels::handle_mailbox() {
@@ -237,23 +230,11 @@ void Levels::handle_mailbox() {
 }
 
 void Levels::handle_keys() {
+  // Over the page (the offer, an ad) and during a scene change the keys are not the page's;
+  // the back key is the modal stack's (the page's cancel is "back_levels").
+  const engine::ModalStack& modals = scene().modals();
+  if (modals.covered() || modals.scene_change()) return;
   const engine::Input& in = *ctx().input;
-  const engine::InputMode m = scene().input_modes().mode();
-  if (m == engine::InputMode::Ad || m == engine::InputMode::SceneChange) return;
-  if (dialog_open()) {
-    // The dialog covers the arrows; the device's back key answers it the way its visible
-    // button does: "No, thanks" on an offer, "Continue" after a failed save, nothing while
-    // the save is under way.
-    if (!in.key_down("escape") || action == 1) return;
-    if (refund_pending_) {
-      click();
-      proceed();
-    } else if (offer_) {
-      click();
-      close_offer();
-    }
-    return;
-  }
   const int wheel = in.wheel();
   if (in.key_down("left") || wheel > 0) {
     click();
@@ -261,9 +242,6 @@ void Levels::handle_keys() {
   } else if (in.key_down("right") || wheel < 0) {
     click();
     swipeRight();
-  } else if (in.key_down("escape")) {  // the device's back key: like "back_levels"
-    click();
-    state::FadeManager::LoadScene("MainMenu");
   }
 }
 
@@ -280,12 +258,14 @@ void Levels::unlock() {
   }
   Exchange::coins -= ncoins;
   action = 1;
+  scene().modals().push(unlock_save_);
   state::JsonHandler::saveData(kUnlockSave);
 }
 
 void Levels::poll_unlock_save() {
   if (action != 1 || state::JsonHandler::request == 0) return;
   action = 0;
+  scene().modals().pop(unlock_save_.name);
   if (state::JsonHandler::request == 1) {
     SetLevel();
     engine::log("levels unlocked");
@@ -295,6 +275,7 @@ void Levels::poll_unlock_save() {
     // The page keeps its look; the data sync shows the failure and "proceed_button".
     for (int i : unlocked_) Exchange::level_status[static_cast<std::size_t>(i)] = state::kLocked;
     refund_pending_ = true;
+    scene().modals().push(refund_);
   }
   unlocked_.clear();
   state::JsonHandler::request = 0;
@@ -314,6 +295,7 @@ void Levels::proceed() {
   ncoins = 0;
   offer_ = false;
   refund_pending_ = false;
+  scene().modals().pop(refund_.name);
 }
 
 }  // namespace play

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/modal_stack.h"
 #include "engine/object.h"
 
 namespace play {
@@ -44,14 +45,15 @@ class Levels : public engine::Behaviour {
   void proceed();
   void close_offer();
   void click();
-  bool dialog_open() const;
-  // The scene's one input mode: the page, the offer, its save, or the refund after a failure.
-  void refresh_mode();
+  // The page is the screen's own layer of the modal stack; the offer, its save and the
+  // refund after a failed save push themselves over it.
+  void declare_modals();
 
   // Levels this unlock turned from locked to open, so a failed save relocks exactly them.
   std::vector<int> unlocked_;
   bool offer_ = false;           // LockedMessage put an offer on screen
   bool refund_pending_ = false;  // a save failed: the coins wait for "proceed_button"
+  engine::Modal offer_dialog_, unlock_save_, refund_;
 };
 
 }  // namespace play

@@ -2,8 +2,6 @@
 
 #include <cwctype>
 
-#include "engine/text_layout.h"
-
 namespace play {
 
 float box_pitch(int max_len) {
@@ -31,55 +29,6 @@ float first_box_x(int len, float box) {
 bool is_input_char(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u',' ||
          std::iswspace(static_cast<wint_t>(c));
-}
-
-std::u16string to_utf16(const std::string& s) {
-  std::u16string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    char32_t cp = b;
-    std::size_t n = 1;
-    if (b >= 0xF0) {
-      n = 4;
-      cp = b & 0x07;
-    } else if (b >= 0xE0) {
-      n = 3;
-      cp = b & 0x0F;
-    } else if (b >= 0xC0) {
-      n = 2;
-      cp = b & 0x1F;
-    }
-    if (n > 1 && i + n <= s.size()) {
-      for (std::size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    } else {
-      n = 1;
-      cp = b;
-    }
-    if (cp > 0xFFFF) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += n;
-  }
-  return out;
-}
-
-std::string to_utf8(const std::u16string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    engine::text::append_utf8(out, cp);
-  }
-  return out;
 }
 
 char16_t upper(char16_t c) {

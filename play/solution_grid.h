@@ -31,8 +31,6 @@ float first_box_x(int len, float box);
 // Characters the player types (a letter, white space or a comma); others are fixed boxes.
 bool is_input_char(char16_t c);
 
-std::u16string to_utf16(const std::string& utf8);
-std::string to_utf8(const std::u16string& utf16);
 // The upper case of an ASCII letter; anything else unchanged.
 char16_t upper(char16_t c);
 std::string upper(const std::string& s);

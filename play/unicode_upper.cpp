@@ -2,11 +2,12 @@
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+#include "common/utf8.h"
 
 namespace play {
 namespace {
@@ -86,24 +87,22 @@ char32_t upper_code_point(char32_t c) {
 
 std::string unicode_upper(std::string_view utf8) {
   // Runs of one script's rules go to ICU whole, so its context rules (Greek accents and
-  // their combining marks) see whole words; malformed bytes are copied as they are.
+  // their combining marks) see whole words; an ill-formed part becomes U+FFFD.
   std::string out;
   out.reserve(utf8.size());
-  const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
-  const auto length = static_cast<int32_t>(utf8.size());
-  int32_t run_start = 0;
+  std::size_t run_start = 0;
   Rules run_rules = Rules::kRoot;
-  for (int32_t i = 0; i < length;) {
-    const int32_t at = i;
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const common::utf8::Step step = common::utf8::next(utf8, i);
+    i += step.length;
+    if (!step.valid) {
       append_upper(out, utf8.substr(run_start, at - run_start), run_rules);
-      out.append(utf8.substr(at, i - at));
+      common::utf8::append(out, step.cp);
       run_start = i;
       continue;
     }
-    const auto rules = rules_of(c);
+    const auto rules = rules_of(static_cast<UChar32>(step.cp));
     if (rules && *rules != run_rules) {
       append_upper(out, utf8.substr(run_start, at - run_start), run_rules);
       run_start = at;

@@ -4,7 +4,7 @@
 // "ΟΛΥΜΠΙΑΚΟΣ"; the dialytika stays), Armenian text with the Armenian ones ("և" becomes
 // "ԵՎ", the reformed spelling used in Armenia: "ԵՐԵՎԱՆ"), everything else with the root
 // rules ("ß" -> "SS", Georgian Mkhedruli -> Mtavruli, which the shipped Noto Georgian fonts
-// draw; scripts without case pass through). Malformed UTF-8 bytes are copied unchanged.
+// draw; scripts without case pass through). Ill-formed UTF-8 comes out as U+FFFD.
 // Pure functions.
 #pragma once
 

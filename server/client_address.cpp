@@ -1,4 +1,4 @@
-#include "server/client_address.hpp"
+#include "server/client_address.h"
 
 #include <boost/asio/ip/address.hpp>
 

@@ -1,4 +1,4 @@
-#include "server/code_limits.hpp"
+#include "server/code_limits.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "server/crest_store.hpp"
+#include "server/crest_store.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "server/numbers.hpp"
+#include "server/numbers.h"
 
 namespace server {
 

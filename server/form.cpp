@@ -1,4 +1,4 @@
-#include "server/form.hpp"
+#include "server/form.h"
 
 #include <algorithm>
 #include <array>

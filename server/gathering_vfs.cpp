@@ -1,4 +1,4 @@
-#include "server/gathering_vfs.hpp"
+#include "server/gathering_vfs.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "server/mailer.hpp"
+#include "server/mailer.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -10,7 +10,8 @@
 #include <ctime>
 #include <mutex>
 
-#include "server/crypto.hpp"
+#include "common/hex.h"
+#include "server/crypto.h"
 
 namespace server {
 namespace {
@@ -142,7 +143,7 @@ bool Mailer::write_outbox(const std::string& text) {
   ::chmod(outbox_.c_str(), 0700);
   // The file name is the server's own: time and random hex, nothing from the request.
   const auto path = outbox_ / (std::to_string(std::time(nullptr)) + "-" +
-                               crypto::to_hex(crypto::random_bytes(8)) + ".eml");
+                               common::to_hex(crypto::random_bytes(8)) + ".eml");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     log_("outbox: cannot write " + path.string());

@@ -1,4 +1,4 @@
-#include "server/numbers.hpp"
+#include "server/numbers.h"
 
 #include <charconv>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "server/open_storage.hpp"
+#include "server/open_storage.h"
 
 #include <libpq-fe.h>
 

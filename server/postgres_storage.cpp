@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "server/crypto.hpp"
-#include "server/postgres_migrations.hpp"
-#include "server/storage.hpp"
+#include "server/crypto.h"
+#include "server/schema_migrations.h"
+#include "server/storage.h"
 
 namespace server {
 namespace {
@@ -239,28 +239,37 @@ class Connection {
   PGconn* conn_ = nullptr;
 };
 
-// Brings the schema to the newest migration. Servers that start together take turns on an
-// advisory lock, so each migration runs once.
+// Brings the schema to the newest migration, each recorded with its file's checksum. Servers
+// that start together take turns on an advisory lock, so each migration runs once.
 void migrate(Connection& c, const StorageLog& log) {
   c.exec("BEGIN");
   try {
     c.query("SELECT pg_advisory_xact_lock($1)", {static_cast<std::int64_t>(kMigrationLock)});
     c.exec(
         "CREATE TABLE IF NOT EXISTS schema_version (version integer PRIMARY KEY, "
-        "name text NOT NULL, applied timestamptz NOT NULL DEFAULT now())");
-    const Result r = c.query("SELECT coalesce(max(version), 0) FROM schema_version", {});
-    const std::int64_t current = r.integer(0, 0);
+        "name text NOT NULL, applied timestamptz NOT NULL DEFAULT now(), checksum text)");
+    // Databases made before checksums were recorded.
+    c.exec("ALTER TABLE schema_version ADD COLUMN IF NOT EXISTS checksum text");
+    const Result r =
+        c.query("SELECT version, coalesce(checksum, '') FROM schema_version ORDER BY version", {});
+    std::vector<AppliedMigration> applied;
+    for (int row = 0; row < r.rows(); ++row) applied.push_back({r.integer(row, 0), r.text(row, 1)});
     const auto& all = postgres_migrations();
-    const int newest = all.empty() ? 0 : all.back().version;
-    if (current > newest)
-      throw std::runtime_error("the database's schema version " + std::to_string(current) +
-                               " is newer than this server knows (" + std::to_string(newest) + ")");
-    for (const Migration& m : all) {
-      if (m.version <= current) continue;
-      c.exec(m.sql);
-      c.query("INSERT INTO schema_version (version, name) VALUES ($1, $2)",
-              {m.version, std::string_view(m.name)});
-      if (log) log(std::string("database migrated to ") + m.name);
+    const auto pending = pending_migrations(all, applied);
+    for (const AppliedMigration& a : applied) {
+      if (!a.checksum.empty()) continue;
+      for (const Migration& m : all)
+        if (m.version == a.version) {
+          c.query("UPDATE schema_version SET checksum = $2 WHERE version = $1",
+                  {m.version, std::string_view(m.checksum)});
+          if (log) log(std::string("database migration ") + m.name + ": its checksum recorded");
+        }
+    }
+    for (const Migration* m : pending) {
+      c.exec(m->sql);
+      c.query("INSERT INTO schema_version (version, name, checksum) VALUES ($1, $2, $3)",
+              {m->version, std::string_view(m->name), std::string_view(m->checksum)});
+      if (log) log(std::string("database migrated to ") + m->name);
     }
     c.exec("COMMIT");
   } catch (...) {

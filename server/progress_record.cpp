@@ -1,15 +1,18 @@
-#include "server/progress_record.hpp"
+#include "server/progress_record.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "common/record_rule.h"
-#include "server/numbers.hpp"
-#include "server/utf8.hpp"
+#include "common/utf8.h"
+#include "server/numbers.h"
 
 namespace server {
 namespace {
+
+constexpr char kBar = common::kListSeparator[0];
 
 std::vector<std::string_view> split(std::string_view text, std::string_view sep) {
   std::vector<std::string_view> parts;
@@ -57,7 +60,7 @@ bool numbers_joined(std::string_view text, int n) {
   std::int64_t v = 0;
   for (int k = 0; k < n; ++k) {
     if (k) {
-      if (pos >= text.size() || text[pos] != '|') return false;
+      if (pos >= text.size() || text[pos] != kBar) return false;
       ++pos;
     }
     if (!read_int32(text, &pos, &v) || !common::level_status_valid(v)) return false;
@@ -70,7 +73,7 @@ bool help_groups(std::string_view text, int n) {
   std::size_t pos = 0;
   const std::size_t size = text.size();
   auto bar = [&] {
-    if (pos >= size || text[pos] != '|') return false;
+    if (pos >= size || text[pos] != kBar) return false;
     ++pos;
     return true;
   };
@@ -85,20 +88,9 @@ bool help_groups(std::string_view text, int n) {
   return pos == size;
 }
 
-// The next "|||,|||" from pos. The values are full of "|", so the search goes by the rare ",".
-std::size_t find_delimiter(std::string_view data, std::size_t pos) {
-  for (std::size_t comma = pos + 3; comma + 3 < data.size(); ++comma) {
-    const void* hit = std::memchr(data.data() + comma, ',', data.size() - 3 - comma);
-    if (!hit) break;
-    comma = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
-    if (data.compare(comma - 3, kDelimiter.size(), kDelimiter) == 0) return comma - 3;
-  }
-  return std::string_view::npos;
-}
-
 std::size_t bars(std::string_view s) {
   std::size_t n = 0;
-  for (char c : s) n += c == '|';
+  for (char c : s) n += c == kBar;
   return n;
 }
 
@@ -108,15 +100,13 @@ ProgressRecord ProgressRecord::initial() {
   ProgressRecord r;
   r.coins = 50;
   r.total_coins = 50;
-  for (int i = 0; i < kLevels; ++i) {
-    if (i) {
-      r.level_status += '|';
-      r.level_helps += "||";
-      r.level_text += '|';
-    }
-    r.level_status += i < 50 ? '1' : '0';
-    r.level_helps += "0|3|0";
-  }
+  std::array<int, common::kLevels> states{};
+  std::fill_n(states.begin(), 50, 1);
+  std::array<std::array<int, 3>, common::kLevels> helps;
+  helps.fill({0, 3, 0});
+  r.level_status = common::joined_states(states);
+  r.level_helps = common::joined_helps(helps);
+  r.level_text = common::joined_texts(std::array<std::string, common::kLevels>{});
   return r;
 }
 
@@ -130,22 +120,22 @@ std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, s
   std::string_view values[9];
   bool seen[9] = {};
   static_assert(std::size(values) == 9);
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t end = find_delimiter(data, pos);
-    const std::string_view pair =
-        data.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    const std::size_t arrow = pair.find("=>");
-    if (arrow == std::string_view::npos) return fail("a pair without \"=>\"");
-    const std::string_view name = pair.substr(0, arrow);
-    std::size_t k = 0;
-    while (k < kRecordNames.size() && kRecordNames[k] != name) ++k;
-    if (k == kRecordNames.size()) return fail("unknown name in data");
-    if (seen[k]) return fail("duplicate name in data");
-    seen[k] = true;
-    values[k] = pair.substr(arrow + 2);
-    if (end == std::string_view::npos) break;
-    pos = end + kDelimiter.size();
+  // An empty "data" is one pair without "=>".
+  std::string refused =
+      data.empty()
+          ? std::string("a pair without \"=>\"")
+          : common::for_each_pair(data, [&](std::string_view name, std::string_view value) {
+              std::size_t k = 0;
+              while (k < kRecordNames.size() && kRecordNames[k] != name) ++k;
+              if (k == kRecordNames.size()) return std::string("unknown name in data");
+              if (seen[k]) return std::string("duplicate name in data");
+              seen[k] = true;
+              values[k] = value;
+              return std::string();
+            });
+  if (!refused.empty()) {
+    *why = std::move(refused);
+    return std::nullopt;
   }
   for (bool s : seen)
     if (!s) return fail("missing a pair");
@@ -159,12 +149,13 @@ std::optional<ProgressRecord> ProgressRecord::from_data(std::string_view data, s
   }
   if (const char* fault = common::counters_fault(r.coins, r.total_coins, r.video_ads, r.remove_ads))
     return fail(fault);
-  if (!numbers_joined(values[6], kLevels)) return fail("level_status needs 400 states from 0 to 3");
-  if (!help_groups(values[7], kLevels))
+  if (!numbers_joined(values[6], common::kLevels))
+    return fail("level_status needs 400 states from 0 to 3");
+  if (!help_groups(values[7], common::kLevels))
     return fail("level_helps needs 400 groups of 3 helps in their ranges");
-  if (bars(values[8]) != kLevels - 1) return fail("level_text needs 400 entries");
-  if (!valid_text(values[8])) return fail("level_text is not UTF-8 text");
-  if (!valid_text(values[0]) || !valid_text(values[1]))
+  if (bars(values[8]) != common::kLevels - 1) return fail("level_text needs 400 entries");
+  if (!common::utf8::valid_text(values[8])) return fail("level_text is not UTF-8 text");
+  if (!common::utf8::valid_text(values[0]) || !common::utf8::valid_text(values[1]))
     return fail("id or token is not UTF-8 text");
   r.level_status = values[6];
   r.level_helps = values[7];
@@ -181,15 +172,15 @@ void ProgressRecord::add_to(nlohmann::json& reply) const {
   reply["remove_ads"] = remove_ads;
   auto numbers = [](std::string_view joined) {
     nlohmann::json list = nlohmann::json::array();
-    for (auto p : split(joined, "|")) list.push_back(parse_int32(p).value_or(0));
+    for (auto p : split(joined, common::kListSeparator)) list.push_back(parse_int32(p).value_or(0));
     return list;
   };
   reply["level_status"] = numbers(level_status);
   nlohmann::json helps = nlohmann::json::array();
-  for (auto g : split(level_helps, "||")) helps.push_back(numbers(g));
+  for (auto g : split(level_helps, common::kGroupSeparator)) helps.push_back(numbers(g));
   reply["level_helps"] = std::move(helps);
   nlohmann::json texts = nlohmann::json::array();
-  for (auto t : split(level_text, "|")) texts.push_back(std::string(t));
+  for (auto t : split(level_text, common::kListSeparator)) texts.push_back(std::string(t));
   reply["level_text"] = std::move(texts);
 }
 

@@ -1,17 +1,18 @@
-#include "server/requests.hpp"
+#include "server/requests.h"
 
 #include <exception>
 #include <future>
 #include <memory>
 #include <utility>
 
-#include "server/arguments.hpp"
-#include "server/code_limits.hpp"
-#include "server/crypto.hpp"
-#include "server/games_proof.hpp"
-#include "server/numbers.hpp"
-#include "server/reply.hpp"
-#include "server/utf8.hpp"
+#include "common/games_proof.h"
+#include "common/hex.h"
+#include "common/utf8.h"
+#include "server/arguments.h"
+#include "server/code_limits.h"
+#include "server/crypto.h"
+#include "server/numbers.h"
+#include "server/reply.h"
 
 #ifndef TESSARO_APP_VERSION
 #define TESSARO_APP_VERSION "0.0.0"
@@ -71,7 +72,7 @@ bool Requests::needs_only_the_store(std::string_view key, std::string_view value
 void Requests::handle_async(std::string_view key, std::string_view value, std::string_view data,
                             Reply respond) {
   try {
-    if (!valid_text(key) || !valid_text(value))
+    if (!common::utf8::valid_text(key) || !common::utf8::valid_text(value))
       return respond(at_once(
           answer(key, value, "", reply::failure(reply::kMalformed, "key or value not UTF-8"))));
     if (key == "user-data") return user_data(value, data, respond);
@@ -123,7 +124,7 @@ nlohmann::json Requests::handle(std::string_view key, std::string_view value, st
   std::string who;  // the account the request concerns, for the log
   nlohmann::json out;
   try {
-    if (!valid_text(key) || !valid_text(value)) {
+    if (!common::utf8::valid_text(key) || !common::utf8::valid_text(value)) {
       out = reply::failure(reply::kMalformed, "key or value not UTF-8");
     } else if (key == "user" && value == "registration") {
       out = registration(data, client, &who);
@@ -144,7 +145,7 @@ nlohmann::json Requests::handle(std::string_view key, std::string_view value, st
 }
 
 std::string Requests::issue_token(Transaction& tx, std::int64_t account) {
-  const std::string token = crypto::to_hex(crypto::random_bytes(32));
+  const std::string token = common::to_hex(crypto::random_bytes(32));
   tx.add_token(account, crypto::sha256(token), now_());
   return token;
 }
@@ -251,11 +252,12 @@ nlohmann::json Requests::registration(std::string_view data, const std::string& 
   const auto args =
       Arguments::parse(data, {"lang", "email"}, {"email_verification", "proof"}, &why);
   if (!args) return reply::failure(reply::kMalformed, why);
-  const std::string email = normal_email(args->get("email"));
+  const std::string email = common::normal_email(args->get("email"));
   // Kept short, but never refused for its length: the game sends whatever its settings file
   // holds, and a sign-up must not fail for that.
-  const std::string lang(utf8_prefix(args->get("lang"), 8));
-  if (!sendable_address(email)) return reply::failure(reply::kMalformed, "e-mail not valid");
+  const std::string lang(common::utf8::prefix(args->get("lang"), 8));
+  if (!common::address_acceptable(email))
+    return reply::failure(reply::kMalformed, "e-mail not valid");
 
   if (args->has("email_verification")) {
     if (args->get("email_verification") != "true")
@@ -264,7 +266,7 @@ nlohmann::json Requests::registration(std::string_view data, const std::string& 
   }
 
   // Handing out an account's token for an address alone needs the games service's word.
-  if (!check_games_proof(games_secret_, email, args->get("proof"), now_()))
+  if (!common::check_games_proof(games_secret_, email, args->get("proof"), now_()))
     return reply::failure(reply::kNoProof, "sign-in proof missing or not valid");
   std::int64_t id = 0;
   std::string token;
@@ -335,7 +337,7 @@ nlohmann::json Requests::validation(std::string_view data, const std::string& cl
   std::string why;
   const auto args = Arguments::parse(data, {"email", "code"}, {}, &why);
   if (!args) return reply::failure(reply::kMalformed, why);
-  const std::string email = normal_email(args->get("email"));
+  const std::string email = common::normal_email(args->get("email"));
   const std::string& code = args->get("code");
 
   const char* error = reply::kCodeVoid;

@@ -1,4 +1,4 @@
-#include "server/server.hpp"
+#include "server/server.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,15 +17,15 @@
 #include <optional>
 #include <thread>
 
-#include "server/client_address.hpp"
-#include "server/crest_store.hpp"
-#include "server/form.hpp"
-#include "server/mailer.hpp"
-#include "server/open_storage.hpp"
-#include "server/reply.hpp"
-#include "server/requests.hpp"
-#include "server/storage.hpp"
-#include "server/web_site.hpp"
+#include "server/client_address.h"
+#include "server/crest_store.h"
+#include "server/form.h"
+#include "server/mailer.h"
+#include "server/open_storage.h"
+#include "server/reply.h"
+#include "server/requests.h"
+#include "server/storage.h"
+#include "server/web_site.h"
 
 namespace server {
 namespace {

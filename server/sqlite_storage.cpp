@@ -17,42 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "server/crypto.hpp"
-#include "server/gathering_vfs.hpp"
-#include "server/storage.hpp"
+#include "server/crypto.h"
+#include "server/gathering_vfs.h"
+#include "server/schema_migrations.h"
+#include "server/storage.h"
 
 namespace server {
 namespace {
 
 constexpr int kTokensPerAccount = 8;
-
-const char* const kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS accounts (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  email TEXT NOT NULL UNIQUE,
-  lang TEXT NOT NULL,
-  created INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens (
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  hash BLOB NOT NULL,
-  created INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS tokens_by_account ON tokens(account_id);
-CREATE TABLE IF NOT EXISTS records (
-  account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-  coins INTEGER NOT NULL, remove_ads INTEGER NOT NULL,
-  total_coins INTEGER NOT NULL, video_ads INTEGER NOT NULL,
-  level_status TEXT NOT NULL, level_helps TEXT NOT NULL, level_text TEXT NOT NULL,
-  updated INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS codes (
-  email TEXT PRIMARY KEY,
-  salt BLOB NOT NULL, hash BLOB NOT NULL,
-  expires INTEGER NOT NULL, wrong_tries INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS limits (
-  subject TEXT PRIMARY KEY,
-  window_start INTEGER NOT NULL, sent INTEGER NOT NULL,
-  failures INTEGER NOT NULL, lockouts INTEGER NOT NULL,
-  locked_until INTEGER NOT NULL, last_failure INTEGER NOT NULL);
-)sql";
 
 // A prepared statement, kept for the life of the connection.
 class Statement {
@@ -171,7 +144,7 @@ class SqliteStorage final : public Storage, private Transaction {
       // again and again in between is copied to the database once.
       exec("PRAGMA wal_autocheckpoint=4000");
       exec("PRAGMA foreign_keys=ON");
-      exec(kSchema);
+      migrate(log);
       begin_ = &statement("BEGIN IMMEDIATE");
       commit_ = &statement("COMMIT");
       rollback_ = &statement("ROLLBACK");
@@ -292,6 +265,38 @@ class SqliteStorage final : public Storage, private Transaction {
       }
       for (auto& u : batch)
         if (!u.error) u.error = error;
+    }
+  }
+
+  // Brings the schema to the newest migration, each recorded with its file's checksum, in
+  // one transaction: a second process opening the database waits for it.
+  void migrate(const StorageLog& log) {
+    exec("BEGIN IMMEDIATE");
+    try {
+      exec(
+          "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, "
+          "name TEXT NOT NULL, checksum TEXT NOT NULL, applied INTEGER NOT NULL)");
+      std::vector<AppliedMigration> applied;
+      {
+        auto q = query("SELECT version, checksum FROM schema_version ORDER BY version");
+        while (q.step()) applied.push_back({q.integer(0), q.bytes(1)});
+      }
+      for (const Migration* m : pending_migrations(sqlite_migrations(), applied)) {
+        exec(m->sql);
+        query(
+            "INSERT INTO schema_version (version, name, checksum, applied) "
+            "VALUES (?, ?, ?, unixepoch())")
+            .bind(m->version)
+            .bind_text(m->name)
+            .bind_text(m->checksum)
+            .run();
+        // Said when a database is brought up to date, not when it is made.
+        if (log && !applied.empty()) log(std::string("database migrated to ") + m->name);
+      }
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
     }
   }
 

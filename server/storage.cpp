@@ -1,4 +1,4 @@
-#include "server/storage.hpp"
+#include "server/storage.h"
 
 #include <future>
 #include <memory>

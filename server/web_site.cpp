@@ -1,4 +1,4 @@
-#include "server/web_site.hpp"
+#include "server/web_site.h"
 
 #include <cctype>
 #include <fstream>

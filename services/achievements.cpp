@@ -29,9 +29,14 @@ void Achievements::Update() {
     checkAchievements = false;
     CheckAchievements();
   }
-  // The back key closes the list, as its close button does.
-  if (ctx().input) overlay::close_on_back(*ctx().input, find("achievement_list_close"));
   list_->sync(service);
+  // Open, the list is a modal layer: the back key closes it as its close button does.
+  engine::Object* list = find("achievement_list");
+  const bool open = list && list->visible();
+  if (open && !list_open_)
+    scene().modals().push(
+        {.name = "achievement list", .root = list, .cancel = {"achievement_list_close"}});
+  list_open_ = open;
 }
 
 void Achievements::OnDestroy() {

@@ -39,6 +39,7 @@ class Achievements final : public engine::Behaviour, public state::Achievements 
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<AchievementList> list_;
+  bool list_open_ = false;
 };
 
 }  // namespace services

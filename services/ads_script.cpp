@@ -81,7 +81,7 @@ void AdsScript::Start() {
   v.OnAdClosed.Add(this, [this] { HandleRewardBasedVideoClosed(); });
   v.OnAdLeavingApplication.Add(this, [this] { HandleRewardBasedVideoLeftApplication(); });
   overlay_->sync(bannerView.get(), interstitial.get(), *rewardBasedVideo);
-  if (overlay_->banner()) engine::Behaviour::scene().input_modes().offer_always("ads_banner");
+  if (overlay_->banner()) engine::Behaviour::scene().modals().offer_always("ads_banner");
   update_cover();
 }
 
@@ -91,7 +91,17 @@ void AdsScript::update_cover() {
   if (!cover)
     if (engine::Object* loading = find("loading_rewarded_video"); loading && loading->visible())
       cover = loading;
-  engine::Behaviour::scene().input_modes().set_cover(cover);
+  if (cover == cover_) return;
+  cover_ = cover;
+  engine::ModalStack& modals = engine::Behaviour::scene().modals();
+  modals.pop("ad");
+  // Over every dialog; the back key closes the ad as its close button does (the video's
+  // shows once it has paid), and does nothing under the loading overlay.
+  if (cover)
+    modals.push({.name = "ad",
+                 .root = cover,
+                 .cancel = {"ads_interstitial_close", "ads_video_close"},
+                 .full_screen = true});
 }
 
 void AdsScript::show_waiting_ad() {
@@ -109,10 +119,6 @@ void AdsScript::show_waiting_ad() {
 void AdsScript::Update() {
   service_->Pump(ctx().time.time);
   show_waiting_ad();
-  // The back key closes a full-screen ad, as its close button does.
-  if (ctx().input && !overlay::close_on_back(*ctx().input, find("ads_interstitial_close")))
-    overlay::close_on_back(*ctx().input, find("ads_video_close"));
-
   if (state::AdsScript::banner_mode != -1) {
     if (Exchange::remove_ads == 0) {
       if (state::AdsScript::banner_mode == 0) {

@@ -90,6 +90,7 @@ class AdsScript final : public engine::Behaviour, public state::AdsScript {
 
   std::shared_ptr<AdsService> service_;
   std::unique_ptr<AdsOverlay> overlay_;
+  engine::Object* cover_ = nullptr;  // the ad layer's root on the scene's modal stack
   // One full-screen ad at a time: one that loads while the other is on screen waits for it.
   bool interstitial_waiting_ = false;
   bool video_waiting_ = false;

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #ifndef __EMSCRIPTEN__
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #endif
 #include <unistd.h>
@@ -13,6 +11,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "common/games_proof.h"
+#include "common/hex.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "state/config.h"
@@ -20,73 +20,12 @@
 namespace services {
 namespace {
 
-std::string trimmed_lower(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  std::string out = s.substr(b, e - b);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string to_hex(const unsigned char* p, std::size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(n * 2);
-  for (std::size_t i = 0; i < n; ++i) {
-    out.push_back(digits[p[i] >> 4]);
-    out.push_back(digits[p[i] & 15]);
-  }
-  return out;
-}
-
-int nibble(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A secret written as hex of 16 bytes or more is used as those bytes.
-std::string secret_key(const std::string& secret) {
-  if (secret.size() < 32 || secret.size() % 2 != 0) return secret;
-  std::string raw;
-  for (std::size_t i = 0; i < secret.size(); i += 2) {
-    const int hi = nibble(secret[i]), lo = nibble(secret[i + 1]);
-    if (hi < 0 || lo < 0) return secret;
-    raw.push_back(static_cast<char>(hi * 16 + lo));
-  }
-  return raw;
-}
-
 std::shared_ptr<GamesService>& active_provider() {
   static std::shared_ptr<GamesService> active;
   return active;
 }
 
 }  // namespace
-
-std::string make_proof(const std::string& secret, const std::string& email,
-                       std::int64_t expiry_unix) {
-  const std::string key = secret_key(secret);
-  const std::string message =
-      "tessaro-games-proof\n" + trimmed_lower(email) + "\n" + std::to_string(expiry_unix);
-#ifdef __EMSCRIPTEN__
-  // A page has no secret to sign with: one shipped inside it would be anyone's. Its players
-  // confirm their address with a code instead.
-  (void)key;
-  (void)message;
-  return {};
-#else
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &len))
-    return {};
-  return std::to_string(expiry_unix) + "." + to_hex(mac, len);
-#endif
-}
 
 GamesService::GamesService(Settings settings) : settings_(std::move(settings)) {}
 
@@ -115,8 +54,8 @@ void GamesService::Authenticate(Callback done) {
 
 std::string GamesService::proof(const std::string& email, std::int64_t now_unix) const {
   if (!signed_in_ || email_.empty() || settings_.secret.empty()) return {};
-  if (trimmed_lower(email) != trimmed_lower(email_)) return {};
-  return make_proof(settings_.secret, email_, now_unix + settings_.proof_lifetime);
+  if (common::normal_email(email) != common::normal_email(email_)) return {};
+  return common::make_games_proof(settings_.secret, email_, now_unix + settings_.proof_lifetime);
 }
 
 void GamesService::DeliverCallbacks() {
@@ -185,7 +124,7 @@ std::string GamesService::local_player_address(const std::filesystem::path& data
     std::ifstream in(file);
     std::string line;
     if (in && std::getline(in, line)) {
-      line = trimmed_lower(line);
+      line = common::normal_email(line);
       if (!line.empty()) return line;
     }
   }
@@ -195,7 +134,10 @@ std::string GamesService::local_player_address(const std::filesystem::path& data
 #else
   if (RAND_bytes(random, sizeof random) != 1) return {};
 #endif
-  const std::string address = "player-" + to_hex(random, sizeof random) + "@local.tessaro";
+  const std::string address =
+      "player-" +
+      common::to_hex(std::string_view(reinterpret_cast<const char*>(random), sizeof random)) +
+      "@local.tessaro";
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -25,12 +25,6 @@
 
 namespace services {
 
-// "<expiry unix seconds>.<hex HMAC-SHA256>" over "tessaro-games-proof\n", the trimmed,
-// ASCII-lower-case address, "\n" and the expiry, keyed with the shared secret (hex-decoded
-// when it is hex of 16 bytes or more) — the form the account server checks.
-std::string make_proof(const std::string& secret, const std::string& email,
-                       std::int64_t expiry_unix);
-
 class GamesService {
  public:
   struct Settings {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
-#include "state/google_login.h"
+#include "state/google_login_interface.h"
 
 namespace services {
 

@@ -66,12 +66,4 @@ void set_text(engine::Object* o, const std::string& s) {
   if (o && o->text) o->text->text = s;
 }
 
-bool close_on_back(engine::Input& input, engine::Object* close) {
-  if (!close || !close->visible() || !close->button || !input.key_held("escape")) return false;
-  input.swallow("escape");
-  const auto handlers = close->button->handlers;  // a handler may change the list
-  for (const auto& h : handlers) h();
-  return true;
-}
-
 }  // namespace services::overlay

@@ -25,10 +25,6 @@ engine::Object& text(engine::Object& parent, const std::string& name, engine::Ve
 // Gives `o` a button running `fn` on a click.
 void on_click(engine::Object& o, std::function<void()> fn);
 
-// The back key (escape) closes an overlay: with `close` visible, a held back key runs its
-// click handlers and is swallowed. True when it did.
-bool close_on_back(engine::Input& input, engine::Object* close);
-
 void show(engine::Object* o, bool visible);
 void set_text(engine::Object* o, const std::string& s);
 

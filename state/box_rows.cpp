@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "state/tsv.h"
+#include "common/utf8.h"
 
 namespace state {
 namespace {
+
+using common::utf8::utf16_length;
 
 // Splits at every " ", keeping empty words, as the layout does.
 std::vector<std::string_view> words_of(std::string_view s) {

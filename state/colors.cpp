@@ -3,10 +3,9 @@
 namespace state {
 
 std::optional<engine::Color> color_by_name(std::string_view name) {
-  for (const auto& c : kTeamColors) {
-    if (c.name == name) return c.rgba;
-  }
-  return std::nullopt;
+  const common::TeamColor* c = common::team_color(name);
+  if (!c) return std::nullopt;
+  return engine::Color{c->r, c->g, c->b, 255};
 }
 
 }  // namespace state

@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "common/data_form.h"
+
 namespace engine {
 struct Sprite;
 }
 
 namespace state {
 
-inline constexpr int kLevels = 400;
+inline constexpr int kLevels = common::kLevels;
 // Slots 0 to 40 are the texts every screen has had from the start; the shop's words, the
 // end of the unlock question, the texts of later screens and the question the menu's back
 // key asks before the game closes follow them, so that all of a language is in its table.
-inline constexpr int kTextSlots = 79;
+inline constexpr int kTextSlots = 81;
 inline constexpr int kTextBuy = 41;                // verb on a help's confirm button: "Buy"
 inline constexpr int kTextUnlock = 42;             // verb on the unlock button: "Unlock"
 inline constexpr int kTextYouHave = 43;            // before the balance: "You have" 50
@@ -64,6 +66,9 @@ inline constexpr int kTextNo = 75;   // and "No"
 inline constexpr int kTextDatabaseIsFolder = 76;     // a folder stands where the file should
 inline constexpr int kTextDatabaseDamaged = 77;      // the file is damaged or no database
 inline constexpr int kTextDatabaseNotWritable = 78;  // the file or its folder is read-only
+// A damaged one can be set aside for a new one: the button, and the move that failed.
+inline constexpr int kTextNewDatabase = 79;       // "Start a new database"
+inline constexpr int kTextDatabaseNotMoved = 80;  // the damaged file could not be moved aside
 inline constexpr int kAchievements = 17;
 
 using TextTable = std::array<std::string, kTextSlots>;
@@ -107,7 +112,7 @@ struct Exchange {
   static inline int current_level = -1;
   static inline std::shared_ptr<engine::Sprite> final_level;
   static inline int counter_levels = 1;
-  static inline const std::string delimiter = "|||,|||";
+  static inline const std::string delimiter{common::kDelimiter};
   static inline std::string token;
   static inline int id = 0;
   static inline std::string email;

@@ -1,8 +1,8 @@
-// Reading the shipped content tables: UTF-8 helpers and a strict reader for tab-separated
-// files (one row a line, an exact number of columns, no quoting). A line that breaks the
-// form is logged with its file and line number and skipped, never fatal; the problems are
-// also returned so the content checks can fail on them. Stateless; safe during static
-// initialisation (it touches no static object but the log's own function-local state).
+// Loading the shipped content tables with the strict reader of common/tsv.h (one row a line,
+// an exact number of columns). A line that breaks the form is logged with its file and line
+// number and skipped, never fatal; the problems are also returned so the content checks can
+// fail on them. Stateless; safe during static initialisation (it touches no static object but
+// the log's own function-local state).
 #pragma once
 
 #include <array>
@@ -13,33 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/tsv.h"
+
 namespace state {
 
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool utf8_valid(std::string_view s);
-// Unicode code points in `s`; each byte of an ill-formed sequence counts as one.
-std::size_t utf8_code_points(std::string_view s);
-// Length in UTF-16 units, as the box layout counts: code points past U+FFFF count twice,
-// each byte of an ill-formed sequence once.
-std::size_t utf16_length(std::string_view s);
-
-struct TsvProblem {
-  int line = 0;  // 1-based line of the file
-  std::string what;
-};
-
-struct TsvRows {
-  std::vector<std::vector<std::string>> rows;  // only the well-formed lines
-  std::vector<TsvProblem> problems;
-};
-
-// Splits `text` into lines ("\n", a "\r" before it is dropped; a leading byte-order mark is
-// ignored) and each line at tabs. A line with another column count or ill-formed UTF-8 is a
-// problem and is left out. The empty piece after a final line break is not a line.
-TsvRows parse_tsv(std::string_view text, std::size_t columns);
-
-// The whole file as bytes; nullopt when it cannot be read.
-std::optional<std::string> read_text_file(const std::filesystem::path& file);
+// The reader is common/tsv.h, shared with the art tools.
+using common::parse_tsv;
+using common::read_text_file;
+using common::TsvProblem;
+using common::TsvRows;
 
 template <std::size_t N>
 struct TsvTable {

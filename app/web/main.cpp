@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <SDL.h>
+#include <unicode/putil.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -118,6 +119,9 @@ int main() {
     setenv("LANG", lang, 1);
     std::free(lang);
   }
+  // ICU's line breaking loads its rules and the Thai dictionary from the three data files
+  // the page ships (scripts/web-deps takes them out of ICU's data); nothing else needs data.
+  u_setDataDirectory("/icu");
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   engine::Paths::set_data_dir("/data");

@@ -11,9 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/probe.h"
+#include "common/utf8.h"
 #include "engine/app.h"
 #include "engine/scene.h"
 #include "engine/sdl_renderer.h"
+#include "engine/text_layout.h"
 
 namespace app {
 namespace {
@@ -87,6 +89,24 @@ EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_frames() {
   j["max_ms"] = app::g_frames.max_ms;
   app::g_frames = {};
   app::g_answer = j.dump();
+  return app::g_answer.c_str();
+}
+
+// The lines the game's text layout makes of `utf8` at most `width` characters wide (each
+// character one unit): [{"text":"..","split":bool}, ...]. Shows that the page's line
+// breaking has ICU's rules and Thai dictionary, which it loads from the page's data files.
+EMSCRIPTEN_KEEPALIVE const char* tessaro_probe_wrap(const char* utf8, int width) {
+  const std::u32string text = common::utf8::decode(utf8);
+  const auto by_characters = [](std::u32string_view piece) {
+    return static_cast<float>(piece.size());
+  };
+  nlohmann::json lines = nlohmann::json::array();
+  for (const auto& line : engine::text::wrap(text, static_cast<float>(width), by_characters)) {
+    const std::u32string_view piece =
+        std::u32string_view(text).substr(line.begin, line.end - line.begin);
+    lines.push_back({{"text", common::utf8::encode(piece)}, {"split", line.split_word}});
+  }
+  app::g_answer = lines.dump();
   return app::g_answer.c_str();
 }
 

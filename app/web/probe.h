@@ -1,5 +1,6 @@
 // The page's read-only probe for browser tests (probe.cpp): Module.ccall of
-// "tessaro_probe_scene", "tessaro_probe_object" and "tessaro_probe_frames".
+// "tessaro_probe_scene", "tessaro_probe_object", "tessaro_probe_frames" and
+// "tessaro_probe_wrap".
 #pragma once
 
 namespace engine {

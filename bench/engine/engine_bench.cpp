@@ -9,8 +9,8 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/scripted_transport.h"
 #include "state/exchange.h"
+#include "tests/support/scripted_transport.h"
 
 namespace {
 

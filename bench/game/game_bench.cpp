@@ -16,10 +16,10 @@
 #include "engine/paths.h"
 #include "engine/png_writer.h"
 #include "engine/scene.h"
-#include "engine/scripted_transport.h"
 #include "engine/sdl_renderer.h"
 #include "play/game.h"
 #include "state/exchange.h"
+#include "tests/support/scripted_transport.h"
 
 namespace {
 

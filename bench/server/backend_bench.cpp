@@ -6,13 +6,8 @@
 // Run it through bench/server/backends.sh (which starts a throwaway PostgreSQL cluster).
 // Every request goes to 127.0.0.1; every run is bounded in time.
 // Usage: backend_bench [--seconds S (default 5)]
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,17 +17,15 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "bench/server/bench_form.h"
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
-#include "tests/support/free_port.h"
+#include "common/games_proof.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/test_database.h"
-
-extern char** environ;
 
 using namespace server_test;
 using Clock = std::chrono::steady_clock;
@@ -45,95 +38,8 @@ using bench::percentile;
 
 constexpr int kRecords = 256;  // distinct records each account cycles through
 
-pid_t spawn(const std::vector<std::string>& args, int out_fd) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
-void stop_child(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
-
-// tessaro-server on its shipped defaults, on a free port of 127.0.0.1.
-struct ServerProcess {
-  ServerProcess(const std::filesystem::path& dir, const std::string& db) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    std::vector<std::string> args = {TESSARO_SERVER_EXE,
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--db",
-                                     db,
-                                     "--crest-dir",
-                                     (dir / "crests").string(),
-                                     "--outbox",
-                                     (dir / "outbox").string(),
-                                     "--games-secret-file",
-                                     (dir / "secret").string(),
-                                     "--trusted-proxy",
-                                     "127.0.0.1"};
-    pid = spawn(args, out[1]);
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (f && fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex(":([0-9]+)\\s*$"))) port = std::stoi(m[1]);
-    }
-    if (f) fclose(f);
-  }
-  ~ServerProcess() { stop_child(pid); }
-  pid_t pid = -1;
-  int port = -1;
-};
-
-using test_support::free_port;
-
-struct Nginx {
-  Nginx(const std::filesystem::path& dir, const std::vector<int>& ports) {
-    const auto home = dir / "nginx";
-    std::filesystem::create_directories(home);
-    const std::string source = TESSARO_SOURCE_DIR;
-    std::ifstream in(source + "/deploy/nginx/test.conf.in");
-    std::string conf((std::istreambuf_iterator<char>(in)), {});
-    std::string servers;
-    for (int p : ports)
-      servers +=
-          "        server 127.0.0.1:" + std::to_string(p) + " max_fails=1 fail_timeout=5s;\n";
-    port = free_port();
-    for (auto [key, value] : {std::pair<std::string, std::string>{"@DIR@", home.string()},
-                              {"@PORT@", std::to_string(port)},
-                              {"@SERVERS@", servers},
-                              {"@SOURCE@", source}})
-      for (auto at = conf.find(key); at != std::string::npos; at = conf.find(key))
-        conf.replace(at, key.size(), value);
-    std::ofstream(home / "nginx.conf") << conf;
-    pid = spawn({"/usr/sbin/nginx", "-p", home.string(), "-c", (home / "nginx.conf").string(), "-e",
-                 (home / "error.log").string()},
-                -1);
-    for (int i = 0; i < 200; ++i) {
-      httplib::Client c("127.0.0.1", port);
-      c.set_connection_timeout(0, 200'000);
-      if (c.Get("/")) break;
-      std::this_thread::sleep_for(25ms);
-    }
-  }
-  ~Nginx() { stop_child(pid); }
-  pid_t pid = -1;
-  int port = -1;
-};
+using test_support::Nginx;
+using test_support::ServerProcess;
 
 // Busy share of all CPUs between two readings of /proc/stat.
 struct CpuTimes {
@@ -286,7 +192,7 @@ bool register_accounts(int port, std::vector<Account>& accounts) {
     const std::string email = "bench" + std::to_string(i) + "@example.org";
     const auto r = c.request("user", "registration",
                              "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                 server::make_games_proof(kSecret, email, 4'000'000'000));
+                                 common::make_games_proof(kSecret, email, 4'000'000'000));
     if (r["error"] != "0") return false;
     accounts[i].id = r["id"];
     accounts[i].token = r["token"];
@@ -353,15 +259,15 @@ int main(int argc, char** argv) {
     std::vector<int> ports;
     for (int i = 0; i < std::max(1, setup.processes); ++i) {
       procs.push_back(std::make_unique<ServerProcess>(dir.path, db));
-      if (procs.back()->port <= 0) {
+      if (procs.back()->port() <= 0) {
         std::fprintf(stderr, "%s: a server did not start\n", setup.name);
         return 1;
       }
-      ports.push_back(procs.back()->port);
+      ports.push_back(procs.back()->port());
     }
     std::unique_ptr<Nginx> nginx;
     if (setup.processes > 0) nginx = std::make_unique<Nginx>(dir.path, ports);
-    const int port = nginx ? nginx->port : ports[0];
+    const int port = nginx ? nginx->port() : ports[0];
     std::vector<Account> accounts(1000);
     if (!register_accounts(port, accounts)) {
       std::fprintf(stderr, "%s: registration failed\n", setup.name);

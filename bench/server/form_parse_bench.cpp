@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/server/bench_form.h"
-#include "server/form.hpp"
-#include "server/progress_record.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/form.h"
+#include "server/progress_record.h"
+#include "tests/server/server_client.h"
 
 namespace {
 

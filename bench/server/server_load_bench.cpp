@@ -14,10 +14,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,14 +24,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "bench/server/bench_form.h"
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
-
-extern char** environ;
+#include "common/games_proof.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
+#include "tests/support/child_processes.h"
 
 using namespace server_test;
 using Clock = std::chrono::steady_clock;
@@ -85,52 +82,14 @@ Disk measure_disk(const std::filesystem::path& dir) {
 
 // --- the server process -----------------------------------------------------------------------
 
-class ServerProcess {
+// tessaro-server on its shipped defaults, its database, crests and games secret in `dir`.
+class ServerProcess : public test_support::ServerProcess {
  public:
-  ServerProcess(const std::string& exe, const std::filesystem::path& dir) {
-    std::ofstream(dir / "secret") << kSecret;
-    make_crests(dir / "crests");
-    std::vector<std::string> args = {exe,
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--db",
-                                     (dir / "bench.db").string(),
-                                     "--crest-dir",
-                                     (dir / "crests").string(),
-                                     "--games-secret-file",
-                                     (dir / "secret").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (f && fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex(":([0-9]+)\\s*$"))) port_ = std::stoi(m[1]);
-    }
-    if (f) fclose(f);
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  int port() const { return port_; }
+  ServerProcess(const std::string& exe, const std::filesystem::path& dir)
+      : test_support::ServerProcess(prepared(exe, dir)) {}
   // Resident set size in KiB, from /proc.
   long rss_kib() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream in("/proc/" + std::to_string(pid()) + "/status");
     std::string key;
     long value = 0;
     while (in >> key) {
@@ -144,8 +103,21 @@ class ServerProcess {
   }
 
  private:
-  pid_t pid_ = -1;
-  int port_ = -1;
+  // Writes the games secret and the crests, then gives the server's arguments.
+  static std::vector<std::string> prepared(const std::string& exe,
+                                           const std::filesystem::path& dir) {
+    std::ofstream(dir / "secret") << kSecret;
+    make_crests(dir / "crests");
+    return {exe,
+            "--listen",
+            "127.0.0.1:0",
+            "--db",
+            (dir / "bench.db").string(),
+            "--crest-dir",
+            (dir / "crests").string(),
+            "--games-secret-file",
+            (dir / "secret").string()};
+  }
 };
 
 // Peak RSS of the server while it lives.
@@ -293,7 +265,7 @@ bool register_accounts(int port, std::vector<Account>& accounts, int first) {
     const auto r = nlohmann::json::parse(
         c.post(form("user", "registration",
                     "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                        server::make_games_proof(kSecret, email, 4'000'000'000))),
+                        common::make_games_proof(kSecret, email, 4'000'000'000))),
         nullptr, false);
     if (!r.is_object() || !r.contains("id")) return false;
     auto& a = accounts[i];

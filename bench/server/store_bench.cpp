@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench/server/bench_form.h"
-#include "server/crypto.hpp"
-#include "server/storage.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/crypto.h"
+#include "server/storage.h"
+#include "tests/server/server_client.h"
 
 using Clock = std::chrono::steady_clock;
 

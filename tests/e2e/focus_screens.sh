@@ -10,7 +10,8 @@ mkdir -p "$out"
 rm -f "$out"/28_focus_*.png
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-sed -e "s|@OUT@|$out|g" -e "s|@LANG@|en|g" "$(dirname "$0")/look_focus.tess" > "$dir/f.tess"
+sed -e "s|@OUT@|$out|g" -e "s|@LANG@|en|g" -e "s|@LANG_KEYS@|# English|" \
+  "$(dirname "$0")/look_focus.tess" > "$dir/f.tess"
 LC_ALL=en_US.UTF-8 ASAN_OPTIONS=detect_leaks=0 "$game" --data-dir "$dir/data" --window 540x960 \
   --script "$dir/f.tess" >/dev/null 2>"$dir/log" || { grep -F "f.tess" "$dir/log"; exit 1; }
 for shot in menu dialog keyboard; do

@@ -3,12 +3,13 @@
 // covered or not offered ever focused, a pointer hides the ring.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/focus.h"
 #include "engine/input.h"
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/scene.h"
 #include "harness.h"
 
@@ -45,12 +46,12 @@ class FocusTest : public ::testing::Test {
   engine::Scene& scene() { return *game.app->scene(); }
   engine::Focus& focus() { return game.app->input().keyboard_focus(); }
   std::string focused() {
-    engine::Object* o = focus().current(scene().root(), &scene().input_modes());
+    engine::Object* o = focus().current(scene().root(), &scene().modals());
     return o ? o->name : "(none)";
   }
   std::vector<std::string> order() {
     std::vector<std::string> names;
-    for (engine::Object* o : engine::focus_candidates(scene().root(), &scene().input_modes()))
+    for (engine::Object* o : engine::focus_candidates(scene().root(), &scene().modals()))
       names.push_back(o->name);
     return names;
   }
@@ -164,10 +165,10 @@ TEST_F(FocusTest, APointerPressOrMoveHidesTheRing) {
   auto d = game.driver();
   d.key("tab");
   ASSERT_TRUE(focus().shown());
-  ASSERT_NE(focus().ring(scene().root(), &scene().input_modes()), nullptr);
+  ASSERT_NE(focus().ring(scene().root(), &scene().modals()), nullptr);
   ASSERT_TRUE(d.tap("k1"));
   EXPECT_FALSE(focus().shown());
-  EXPECT_EQ(focus().ring(scene().root(), &scene().input_modes()), nullptr);
+  EXPECT_EQ(focus().ring(scene().root(), &scene().modals()), nullptr);
   d.key("tab");
   EXPECT_TRUE(focus().shown());
   game.app->input().queue_pointer_moved();
@@ -178,7 +179,7 @@ TEST_F(FocusTest, APointerPressOrMoveHidesTheRing) {
 TEST_F(FocusTest, TheRingFollowsTheFocusedObjectsEdgeInALightAndADarkBand) {
   auto d = game.driver();
   d.key("tab");
-  engine::Object* ring = focus().ring(scene().root(), &scene().input_modes());
+  engine::Object* ring = focus().ring(scene().root(), &scene().modals());
   ASSERT_NE(ring, nullptr);
   engine::Rect t = scene().find("title")->world_rect();
   const engine::Rect outer = t;
@@ -188,17 +189,23 @@ TEST_F(FocusTest, TheRingFollowsTheFocusedObjectsEdgeInALightAndADarkBand) {
   t.bottom += 20;
   t.top -= 20;
   bool light = false, dark = false;
-  for (const auto& bar : ring->children()) {
-    const engine::Rect r = bar->world_rect();
-    const bool overlaps =
-        r.left < t.right && r.right > t.left && r.bottom < t.top && r.top > t.bottom;
-    EXPECT_FALSE(overlaps);
+  ASSERT_FALSE(ring->children().empty());
+  for (const auto& band : ring->children()) {
+    // A band covers only its width along the inside of its rectangle, round the corners.
+    const engine::Rect r = band->world_rect();
+    const float w = band->image->border;
+    ASSERT_GT(w, 0);
+    EXPECT_GT(band->image->corner, 0);
+    EXPECT_LE(r.left + w, t.left);
+    EXPECT_GE(r.right - w, t.right);
+    EXPECT_LE(r.bottom + w, t.bottom);
+    EXPECT_GE(r.top - w, t.top);
     EXPECT_GE(r.left, outer.left - 20);
     EXPECT_LE(r.right, outer.right + 20);
     EXPECT_GE(r.bottom, outer.bottom - 20);
     EXPECT_LE(r.top, outer.top + 20);
-    EXPECT_FALSE(bar->image->raycast);
-    const auto& c = bar->image->color;
+    EXPECT_FALSE(band->image->raycast);
+    const auto& c = band->image->color;
     light = light || (c.r + c.g + c.b > 600);
     dark = dark || (c.r + c.g + c.b < 150);
   }
@@ -227,9 +234,8 @@ TEST_F(FocusTest, AnOpenDialogHasTheFocusAndGivesItBackWhenClosed) {
 }
 
 TEST_F(FocusTest, OnlyWhatTheInputModeOffersTakesTheFocus) {
-  engine::InputModes& modes = scene().input_modes();
-  modes.offer(engine::InputMode::Dialog, {"k2", "go_button"});
-  modes.set(engine::InputMode::Dialog);
+  engine::ModalStack& modes = scene().modals();
+  modes.set_base({.name = "dialog", .buttons = std::set<std::string>{"k2", "go_button"}});
   EXPECT_EQ(order(), (std::vector<std::string>{"k2", "go_button"}));
   modes.set_scene_change(true);
   EXPECT_TRUE(order().empty());
@@ -239,7 +245,7 @@ TEST_F(FocusTest, OnlyWhatTheInputModeOffersTakesTheFocus) {
 }
 
 TEST_F(FocusTest, AClaimedArrowStaysTheScreensWhileHiddenAndAtTheEdge) {
-  engine::InputModes& modes = scene().input_modes();
+  engine::ModalStack& modes = scene().modals();
   modes.claim_key("right");
   auto& in = game.app->input();
   auto d = game.driver();
@@ -274,13 +280,13 @@ namespace {
 // A dialog that pushed itself takes the input and the focus; the back key's target is the
 // cancel it declared; hiding it gives both back to the layer below.
 TEST_F(FocusTest, AModalLayerTakesInputFocusAndTheBackKey) {
-  engine::InputModes& modes = scene().input_modes();
+  engine::ModalStack& modes = scene().modals();
   engine::Object* dialog = scene().find("dialog");
   EXPECT_EQ(modes.back_target(), nullptr);
-  modes.push_modal(dialog, "no");
-  EXPECT_EQ(modes.top_modal(), nullptr);  // pushed, but not shown yet: not open
+  modes.push({.name = "dialog", .root = dialog, .cancel = {"no"}});
+  EXPECT_FALSE(modes.covered());  // pushed, but not shown yet: not open
   dialog->set_scale(1);
-  EXPECT_EQ(modes.top_modal(), dialog);
+  EXPECT_EQ(modes.top().root, dialog);
   EXPECT_EQ(modes.back_target(), scene().find("no"));
   EXPECT_FALSE(modes.offers(*scene().find("k1")));
   EXPECT_TRUE(modes.offers(*scene().find("yes")));
@@ -288,15 +294,15 @@ TEST_F(FocusTest, AModalLayerTakesInputFocusAndTheBackKey) {
 
   // A layer over it without a cancel: the back key has nothing to press.
   engine::Object* k2 = scene().find("k2");
-  modes.push_modal(k2);
-  EXPECT_EQ(modes.top_modal(), k2);
+  modes.push({.name = "k2", .root = k2});
+  EXPECT_EQ(modes.top().root, k2);
   EXPECT_EQ(modes.back_target(), nullptr);
   EXPECT_FALSE(modes.offers(*scene().find("yes")));
-  modes.pop_modal(k2);
+  modes.pop("k2");
   EXPECT_EQ(modes.back_target(), scene().find("no"));
 
   dialog->set_scale(0);  // closed by hiding itself
-  EXPECT_EQ(modes.top_modal(), nullptr);
+  EXPECT_FALSE(modes.covered());
   EXPECT_EQ(modes.back_target(), nullptr);
   EXPECT_TRUE(modes.offers(*scene().find("k1")));
 }

@@ -10,9 +10,9 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
+#include "tests/support/scripted_transport.h"
 
 namespace test {
 

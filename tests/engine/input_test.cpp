@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/input.h"
-#include "engine/input_mode.h"
+#include "engine/modal_stack.h"
 #include "engine/scene.h"
 #include "harness.h"
 
@@ -141,23 +144,57 @@ TEST_F(InputTest, TwoTapsInOneFrameAreDeliveredOneAFrame) {
 TEST_F(InputTest, TheSceneModeDecidesWhatAPressOrAKeyReaches) {
   auto& in = game.app->input();
   auto d = game.driver();
-  engine::InputModes& modes = game.app->scene()->input_modes();
-  modes.offer(engine::InputMode::Dialog, {"under"});
-  modes.set(engine::InputMode::Dialog);
+  engine::ModalStack& modes = game.app->scene()->modals();
+  modes.set_base({.name = "dialog", .buttons = std::set<std::string>{"under"}});
   ASSERT_TRUE(d.tap("go_button"));  // reachable, but not offered
   EXPECT_EQ(state::Exchange::button_clicked, "");
-  modes.set(engine::InputMode::Playing);  // no list: everything visible
+  modes.set_base({.name = "playing"});  // no list: everything visible
   ASSERT_TRUE(d.tap("go_button"));
   EXPECT_EQ(state::Exchange::button_clicked, "go_button");
 
   state::Exchange::button_clicked = "";
   modes.set_scene_change(true);
-  EXPECT_EQ(modes.mode(), engine::InputMode::SceneChange);
+  EXPECT_EQ(modes.describe(), "scene change");
   ASSERT_TRUE(d.tap("go_button"));
   in.queue_key("escape");
   game.app->frame();
   EXPECT_EQ(state::Exchange::button_clicked, "");
   EXPECT_FALSE(in.key_down("escape"));
+}
+
+// Typing into a text box: whole characters up to the box's limit (a character past U+FFFF
+// counts as one), bytes that are not UTF-8 as one U+FFFD, and backspace takes one character.
+class TextBoxTest : public ::testing::Test {
+ protected:
+  test::Game game;
+  void SetUp() override {
+    game.write("B", test::scene_json(R"("FadeManager")", R"(,
+      {"name": "box", "position": [0, -600], "size": [600, 150], "image": {},
+       "input_field": {"limit": 5},
+       "children": [{"name": "Text", "size": [600, 150], "text": {"text": ""}},
+                    {"name": "Placeholder", "size": [600, 150], "text": {"text": "E-mail"}}]})"));
+    game.start("B");
+    game.driver().advance(1.1);
+  }
+  engine::Object& box() { return *game.app->scene()->find("box"); }
+  std::string text() { return box().input_field->text; }
+  bool placeholder_shown() { return box().child("Placeholder")->scale.x != 0.0f; }
+};
+
+TEST_F(TextBoxTest, TypingKeepsWholeCharactersAndBackspaceTakesOne) {
+  auto d = game.driver();
+  ASSERT_TRUE(d.tap("box"));
+  game.app->input().queue_text("A\xC3\xA9\xF0\x9F\x98\x80\xE2\x82xyz");
+  d.frames(1);
+  EXPECT_EQ(text(), "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBDx");  // the limit: 5 characters
+  EXPECT_EQ(box().child("Text")->text->text, text());
+  EXPECT_FALSE(placeholder_shown());
+  for (const char* left : {"A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD", "A\xC3\xA9\xF0\x9F\x98\x80",
+                           "A\xC3\xA9", "A", ""}) {
+    d.key("backspace");
+    EXPECT_EQ(text(), left);
+  }
+  EXPECT_TRUE(placeholder_shown());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,11 +10,13 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "tests/support/scoped_env.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ScopedEnv;
 
 int log_lines_with(const std::string& part) {
   auto lines = LogSinks::captured();
@@ -99,13 +102,25 @@ TEST_F(AudioTest, SdlAudioPlaysOrFallsBack) {
   // Under the test environment SDL's dummy driver opens; elsewhere null audio stands in.
   auto audio = make_sdl_audio();
   plays_counts_and_logs_missing_once(*audio);
-  {
-    // A source destroyed while looping: forget() leaves no pointer behind.
-    auto looped = std::make_unique<AudioSource>(AudioSource{.clip = "sounds/click", .loop = true});
-    audio->play(*looped);
-    audio->forget(*looped);
-  }
+}
+
+// A looped source that is destroyed: forget() stops its channel, and the next update does not
+// reach the freed source (the sanitizers would report the read). A looped clip never ends on
+// its own, so the channel counts do not depend on how fast the device plays.
+TEST_F(AudioTest, SdlAudioForgetsADestroyedLoopingSource) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto audio = make_sdl_audio();
+  ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "no mixer device opened";
+  ASSERT_EQ(Mix_Playing(-1), 0);
+  auto looped = std::make_unique<AudioSource>(AudioSource{.clip = "sounds/click", .loop = true});
+  audio->play(*looped);
   audio->update();
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  audio->forget(*looped);
+  looped.reset();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  audio->update();
+  EXPECT_EQ(audio->played(), std::vector<std::string>{"sounds/click"});
 }
 
 }  // namespace

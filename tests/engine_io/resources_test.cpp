@@ -47,9 +47,10 @@ class ResourcesTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
-TEST_F(ResourcesTest, FindsPngThenJpgAndCaches) {
+TEST_F(ResourcesTest, FindsPngAndCaches) {
   write_file(root_ / "generated/loghi/12.png", make_png(4, 4));
-  write_file(root_ / "content/flags/ita.jpg", make_jpeg(8, 6));
+  write_file(root_ / "content/flags/ita.png", make_png(8, 6));
+  write_file(root_ / "content/flags/fra.jpg", make_jpeg(8, 6));  // not a sprite of ours
   Resources res;
   auto crest = res.sprite("loghi/12");
   ASSERT_TRUE(crest);
@@ -59,6 +60,7 @@ TEST_F(ResourcesTest, FindsPngThenJpgAndCaches) {
   auto flag = res.sprite("flags/ita");
   ASSERT_TRUE(flag);
   EXPECT_EQ(flag->width, 8);
+  EXPECT_EQ(res.sprite("flags/fra"), nullptr);
   res.clear();
   EXPECT_NE(res.sprite("loghi/12"), crest);  // reloaded after clear()
 }

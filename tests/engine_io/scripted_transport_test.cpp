@@ -1,4 +1,4 @@
-#include "engine/scripted_transport.h"
+#include "tests/support/scripted_transport.h"
 
 #include <gtest/gtest.h>
 

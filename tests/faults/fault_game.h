@@ -80,18 +80,7 @@ class FaultGame : public ::testing::Test {
       for (std::size_t i = from; i < lines.size(); ++i)
         std::cerr << "  log: " << lines[i].substr(0, 160) << '\n';
     }
-    driver.reset();
-    app.reset();
-    data.reset();
-    images.reset();
-    server.reset();
-    auto& cfg = state::Config::current();
-    cfg.data_url.clear();
-    cfg.account_url.clear();
-    cfg.image_url.clear();
-    state::reset_exchange();
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir, ec);
+    test_support::end_game(data_dir, driver, app, data, images, server);
   }
 
   void open(const std::string& scene) {

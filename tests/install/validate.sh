@@ -28,8 +28,23 @@ if have systemd-analyze; then
     >"$unit_dir/tessaro-server.service"
   out=$(systemd-analyze verify --man=no "$unit_dir/tessaro-server.service" 2>&1)
   [ -z "$out" ] || { echo "$out"; exit 1; }
+  # The PostgreSQL template, as one of its instances.
+  sed "s|^ExecStart=[^ ]*|ExecStart=$server|" "$build/deploy/tessaro-server-pg@.service" \
+    >"$unit_dir/tessaro-server-pg@.service"
+  out=$(cd "$unit_dir" && systemd-analyze verify --man=no tessaro-server-pg@8081.service 2>&1)
+  [ -z "$out" ] || { echo "$out"; exit 1; }
   ran+=(systemd-analyze)
 fi
+# The template runs the same program with the same files and sandbox as the single server.
+sandbox() { sed -n '/^StateDirectory=/,/^LimitNOFILE=/p' "$1"; }
+diff <(sandbox "$build/deploy/tessaro-server.service") \
+  <(sandbox "$build/deploy/tessaro-server-pg@.service") ||
+  { echo "tessaro-server-pg@.service's sandbox differs from tessaro-server.service's" >&2; exit 1; }
+for unit in "$build/deploy/tessaro-server.service" "$build/deploy/tessaro-server-pg@.service"; do
+  grep -q "^ExecStart=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' \
+    "$build/deploy/tessaro-server.service") --config " "$unit" ||
+    { echo "$unit runs another program or without the settings file" >&2; exit 1; }
+done
 for page in "$build/data/man/tessaro.6:$game" "$build/data/man/tessaro-server.8:$server"; do
   file=${page%%:*}
   program=${page#*:}

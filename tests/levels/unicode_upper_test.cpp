@@ -36,7 +36,7 @@ TEST(UnicodeUpper, ScriptsWithCaseAreUpperCased) {
   for (const auto& c : cases) EXPECT_EQ(play::unicode_upper(c.in), c.out) << c.in;
 }
 
-TEST(UnicodeUpper, ScriptsWithoutCaseAndMalformedBytesPassUnchanged) {
+TEST(UnicodeUpper, ScriptsWithoutCasePassUnchangedAndMalformedBytesBecomeReplacements) {
   for (const char* same : {"鹿島アントラーズ", "上海上港足球俱乐部", "نادي الزمالك", "מכבי תל אביב",
                            "เมืองทอง ยูไนเต็ด", "수원 삼성 블루윙즈", "FC 1860 - 'X'", ""})
     EXPECT_EQ(play::unicode_upper(same), same);
@@ -44,8 +44,8 @@ TEST(UnicodeUpper, ScriptsWithoutCaseAndMalformedBytesPassUnchanged) {
       "a\xFF"
       "b\xC3";
   EXPECT_EQ(play::unicode_upper(bad),
-            "A\xFF"
-            "B\xC3");
+            "A\xEF\xBF\xBD"
+            "B\xEF\xBF\xBD");
 }
 
 TEST(UnicodeUpper, EveryMappingLandsOnACapitalThatMapsToItself) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_fixture.h"
-#include "state/games_service.h"
+#include "state/games_service_interface.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "engine/scripted_transport.h"
 #include "persist/json_handler.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/on_click.h"
+#include "tests/support/scripted_transport.h"
 
 namespace {
 

@@ -157,6 +157,19 @@ TEST(NrbfReaderForms, StringLengths) {
   }
 }
 
+// A Char is one UTF-8 character; an ill-formed part is one U+FFFD and takes only its own bytes.
+TEST(NrbfReaderForms, CharsAreOneCharacterEach) {
+  Bytes chars;  // an array of four Chars: "a", "é", a cut three-byte sequence, "b"
+  chars.header(1).u8(0x0F).i32(1).i32(4).u8(0x03).raw({'a', 0xC3, 0xA9, 0xE2, 0x82, 'b'}).end();
+  const ReadResult r = read(chars.v);
+  ASSERT_TRUE(r.stream) << r.error;
+  const ArrayObject* a = r.stream->find_array(1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->elements.size(), 4u);
+  const char* expected[] = {"a", "\xC3\xA9", "\xEF\xBF\xBD", "b"};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(a->elements[i].text, expected[i]) << i;
+}
+
 TEST(NrbfReaderForms, DamagedStreamsAreRejected) {
   const auto stream = [](auto&& body) {
     Bytes b;

@@ -14,7 +14,7 @@
 #include "engine/paths.h"
 #include "persist/json_handler.h"
 #include "persist/progress_record.h"
-#include "server/progress_record.hpp"
+#include "server/progress_record.h"
 #include "state/exchange.h"
 #include "tests/support/server_player.h"
 #include "tests/support/temp_dir.h"

@@ -2,6 +2,7 @@
 // button before and after the save, the extra-coins video, and the balance on screen, which
 // counts the reward up once and never goes back.
 #include <algorithm>
+#include <ostream>
 
 #include "level_fixture.h"
 #include "state/language.h"
@@ -180,45 +181,52 @@ std::vector<int> balances_on_screen(engine::Scene& scene) {
   return out;
 }
 
-TEST_F(Completion, TheBalanceOnScreenCountsTheRewardOnceAndNeverGoesBack) {
-  struct Case {
-    const char* name;
-    bool last_letter_by_help;  // the second add-a-letter help (100 coins) places the last letter
-  };
-  const Case cases[] = {{"last letter typed", false}, {"last letter from the help", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    Exchange::coins = 4425;
-    Exchange::total_coins = 9000;
-    if (c.last_letter_by_help) Exchange::level_helps[L][2] = 1;
-    almost_solve();
-    const int before = Exchange::coins;
-    if (c.last_letter_by_help) {
-      tap("help3");
-      ASSERT_TRUE(driver->tap("apply_help"));
-    } else {
-      ASSERT_TRUE(driver->tap("e"));
-    }
-    ASSERT_EQ(Exchange::level_status[L], 2);
-    const int after = Exchange::coins;
-    EXPECT_EQ(after, before + 50 - (c.last_letter_by_help ? 100 : 0));
-    // From the solve until the count has long ended, frame by frame.
-    std::vector<int> seen;
-    for (int f = 0; f < 240; ++f) {
-      driver->frames(1);
-      for (int shown : balances_on_screen(*app->scene())) seen.push_back(shown);
-    }
-    ASSERT_FALSE(seen.empty());
-    const auto back = std::is_sorted_until(seen.begin(), seen.end());
-    EXPECT_EQ(back, seen.end()) << "the balance went back from " << *(back - 1) << " to " << *back
-                                << " after " << (back - seen.begin()) << " readings";
-    EXPECT_LE(*std::max_element(seen.begin(), seen.end()), after);
-    const bool counted_below_after = seen.front() < after;
-    EXPECT_TRUE(counted_below_after) << "the reward was never counted up";
-    EXPECT_EQ(text("completed_coins_text"), std::to_string(after));
-  }
+struct LastLetter {
+  const char* name;
+  bool last_letter_by_help;  // the second add-a-letter help (100 coins) places the last letter
+};
+
+void PrintTo(const LastLetter& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class CompletionBalance : public Completion, public ::testing::WithParamInterface<LastLetter> {};
+
+TEST_P(CompletionBalance, CountsTheRewardOnceAndNeverGoesBack) {
+  const LastLetter& c = GetParam();
+  Exchange::coins = 4425;
+  Exchange::total_coins = 9000;
+  if (c.last_letter_by_help) Exchange::level_helps[L][2] = 1;
+  almost_solve();
+  const int before = Exchange::coins;
+  if (c.last_letter_by_help) {
+    tap("help3");
+    ASSERT_TRUE(driver->tap("apply_help"));
+  } else {
+    ASSERT_TRUE(driver->tap("e"));
+  }
+  ASSERT_EQ(Exchange::level_status[L], 2);
+  const int after = Exchange::coins;
+  EXPECT_EQ(after, before + 50 - (c.last_letter_by_help ? 100 : 0));
+  // From the solve until the count has long ended, frame by frame.
+  std::vector<int> seen;
+  for (int f = 0; f < 240; ++f) {
+    driver->frames(1);
+    for (int shown : balances_on_screen(*app->scene())) seen.push_back(shown);
+  }
+  ASSERT_FALSE(seen.empty());
+  const auto back = std::is_sorted_until(seen.begin(), seen.end());
+  EXPECT_EQ(back, seen.end()) << "the balance went back from " << *(back - 1) << " to " << *back
+                              << " after " << (back - seen.begin()) << " readings";
+  EXPECT_LE(*std::max_element(seen.begin(), seen.end()), after);
+  const bool counted_below_after = seen.front() < after;
+  EXPECT_TRUE(counted_below_after) << "the reward was never counted up";
+  EXPECT_EQ(text("completed_coins_text"), std::to_string(after));
+}
+
+INSTANTIATE_TEST_SUITE_P(LastLetters, CompletionBalance,
+                         ::testing::Values(LastLetter{"typed", false},
+                                           LastLetter{"from_the_help", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,10 +54,10 @@ TEST_F(LevelModes, TheTopBarVideoDoesNotActOverTheCompletionPanel) {
   driver->frames(20);
   ASSERT_TRUE(visible("close_level"));
   press_on("video");
-  if (visible("see_video")) press_on("see_video");
+  EXPECT_FALSE(visible("see_video")) << "the video offer opened over the panel";
   EXPECT_FALSE(visible("video_dialog"));
   driver->advance(1.5);
-  if (visible("ads_video_close")) tap("ads_video_close");
+  EXPECT_FALSE(visible("ads_video_close")) << "a video plays over the panel";
   EXPECT_NE(game().savingAction, play::Game::kVideoSave);
   tap("close_level");
   EXPECT_TRUE(reaches("Levels"));
@@ -88,7 +88,7 @@ TEST_F(LevelModes, AVideoCannotReplaceAPendingHelpSave) {
     tap("apply_help");
     const int after_price = Exchange::coins;
     press_on("video");
-    if (visible("see_video")) press_on("see_video");
+    EXPECT_FALSE(visible("see_video")) << "the video offer opened during the help's save";
     EXPECT_FALSE(visible("video_dialog"));
     held.release();
     for (int i = 0; i < 120 && game().savingAction != play::Game::kNoSave; ++i) driver->frames(1);
@@ -114,9 +114,9 @@ TEST_F(LevelModes, AfterAFailedCrestLoadOnlyTheBackButtonActs) {
   ASSERT_EQ(game().image_loaded, -1);
   for (const char* name : {"video", "help1", "help3", "a"})
     if (obj(name)->visible()) press_on(name);
-  if (visible("see_video")) press_on("see_video");
+  EXPECT_FALSE(visible("see_video")) << "the video offer opened after the failed load";
   driver->advance(1.5);
-  if (visible("ads_video_close")) tap("ads_video_close");
+  EXPECT_FALSE(visible("ads_video_close")) << "a video plays after the failed load";
   driver->advance(0.5);
   EXPECT_FALSE(visible("video_dialog"));
   EXPECT_FALSE(visible("dialog"));
@@ -194,8 +194,7 @@ namespace {
 
 std::set<std::string> focus_names(engine::App& app) {
   std::set<std::string> names;
-  for (engine::Object* o :
-       engine::focus_candidates(app.scene()->root(), &app.scene()->input_modes()))
+  for (engine::Object* o : engine::focus_candidates(app.scene()->root(), &app.scene()->modals()))
     names.insert(o->name);
   return names;
 }

@@ -18,12 +18,12 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "play/game.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/scripted_transport.h"
 
 namespace level_test {
 

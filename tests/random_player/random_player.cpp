@@ -24,6 +24,7 @@
 #include "engine/script.h"
 #include "persist/file_management.h"
 #include "play/game.h"
+#include "play/level_pages.h"
 #include "play/levels.h"
 #include "play/unicode_upper.h"
 #include "services/ads_service.h"
@@ -42,7 +43,6 @@ namespace {
 
 using state::Exchange;
 
-constexpr int kGroupPrices[] = {1000, 1200, 1300, 1500, 1700, 1800, 2000};
 constexpr int kReward = 20;      // the local ads' reward; 25 on the completion panel
 constexpr int kHomeEvery = 150;  // actions between two tries of the way back to the menu
 constexpr int kHomeSteps = 40;   // sensible actions the way back may take
@@ -65,14 +65,14 @@ std::optional<faults::Fault> fault_named(const std::string& name) {
 long spent() {
   long s = 0;
   for (const auto& h : Exchange::level_helps) {
-    if (h[0] == 1) s += 350;
-    if (h[1] == 2) s += 50;
-    if (h[1] <= 1) s += 150;
-    s += 50L * h[2] * (h[2] + 1) / 2;
+    if (h[0] == 1) s += play::Game::kNationPrice;
+    if (h[1] <= 2) s += play::Game::kCrestPrices[0];
+    if (h[1] <= 1) s += play::Game::kCrestPrices[1];
+    s += play::Game::kLetterPrice * h[2] * (h[2] + 1L) / 2;
   }
-  for (int g = 0; g < 7; ++g)
-    if (Exchange::level_status[static_cast<std::size_t>(50 * (g + 1))] != state::kLocked)
-      s += kGroupPrices[g];
+  for (const play::LevelGroup& g : play::kLevelGroups)
+    if (Exchange::level_status[static_cast<std::size_t>(g.first_index)] != state::kLocked)
+      s += g.price;
   return s;
 }
 
@@ -199,18 +199,7 @@ void Player::Impl::start_app() {
 }
 
 void Player::Impl::teardown() {
-  driver.reset();
-  app.reset();
-  data.reset();
-  images.reset();
-  server.reset();
-  auto& cfg = state::Config::current();
-  cfg.data_url.clear();
-  cfg.account_url.clear();
-  cfg.image_url.clear();
-  state::reset_exchange();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  test_support::end_game(dir, driver, app, data, images, server);
 }
 
 void Player::Impl::frame() {
@@ -246,8 +235,8 @@ bool Player::Impl::fail(const std::string& what) {
   Failure f;
   f.what = what + " (scene " + scene() + ")";
   if (app && app->scene()) {
-    f.what += "\nmode " + std::string(engine::mode_name(app->scene()->input_modes().mode())) +
-              ", JsonHandler reqid " + std::to_string(state::JsonHandler::reqid) + " request " +
+    f.what += "\nmodal " + app->scene()->modals().describe() + ", JsonHandler reqid " +
+              std::to_string(state::JsonHandler::reqid) + " request " +
               std::to_string(state::JsonHandler::request) + " saving " +
               std::to_string(state::JsonHandler::saving) + ", in flight " +
               std::to_string(app->http().transport().in_flight());
@@ -488,7 +477,7 @@ bool Player::Impl::tap_if_shown(const std::string& name) {
   engine::Object* o = driver->object(name);
   if (!o || !o->visible() || o->world_rect().empty()) return false;
   if (engine::hit_test(app->scene()->root(), o->world_rect().centre()) != o) return false;
-  if (!app->scene()->input_modes().offers(*o)) return false;  // it would not act now
+  if (!app->scene()->modals().offers(*o)) return false;  // it would not act now
   run_line("tap " + name);
   return true;
 }
@@ -499,7 +488,7 @@ bool Player::Impl::home_step() {
   engine::Scene* s = app->scene();
   auto up = [&](const char* name) { return shown(s ? s->find(name) : nullptr); };
   if (sc == "MainMenu" && !up("video_dialog") && !up("loading") &&
-      s->input_modes().mode() == engine::InputMode::Playing)
+      s->modals().describe() == "screen")
     return true;
   if (up("ads_video")) {
     run_line("frames 70");  // let it pay

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "engine/font_chain.h"
-#include "engine/text_layout.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ using Gaps = std::map<char32_t, std::vector<Place>>;
 
 void check_text(const engine::FontChain& chain, const std::string& utf8, const Place& place,
                 Gaps& gaps) {
-  for (char32_t cp : engine::text::decode_utf8(utf8)) {
+  for (char32_t cp : common::utf8::decode(utf8)) {
     if (cp < 0x20) continue;  // tabs and line feeds are layout, not glyphs
     if (!chain.covers(cp)) {
       auto& places = gaps[cp];
@@ -60,7 +60,7 @@ std::string report(const Gaps& gaps) {
   for (const auto& [cp, places] : gaps) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-    out << hex << " '" << engine::text::encode_utf8(std::u32string(1, cp)) << "' in:";
+    out << hex << " '" << common::utf8::encode(std::u32string(1, cp)) << "' in:";
     for (const Place& p : places) out << "\n    " << p.where << ": " << p.text;
     out << "\n";
   }

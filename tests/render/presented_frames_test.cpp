@@ -13,12 +13,12 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "engine/sdl_renderer.h"
 #include "services/ads_service.h"
 #include "state/exchange.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/scripted_transport.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -147,6 +147,25 @@ TEST_F(RenderDrawing, RoundedCornersLeaveTheCornerAndOnlyTheBackgroundReachesThe
   EXPECT_EQ(w.at(280, 100), kBlue);
 }
 
+// An image with a border is a band along the inside of its rounded edge (the focus ring):
+// the band's colour on the straight edges, the background inside it and off the cut corner.
+TEST_F(RenderDrawing, ABorderDrawsOnlyARoundedBandAlongTheEdge) {
+  auto& band = add_box(*root, "band", {0, 0}, {800, 600}, {255, 255, 255, 255});
+  band.image->corner = 120;
+  band.image->border = 40;
+  Frame f = frame();
+  EXPECT_EQ(f.at(px(-385), py(0)), (Color{255, 255, 255, 255}));  // left edge
+  EXPECT_EQ(f.at(px(385), py(0)), (Color{255, 255, 255, 255}));   // right edge
+  EXPECT_EQ(f.at(px(0), py(285)), (Color{255, 255, 255, 255}));   // top edge
+  EXPECT_EQ(f.at(px(0), py(-285)), (Color{255, 255, 255, 255}));  // bottom edge
+  EXPECT_EQ(f.at(px(0), py(0)), kBlue);                           // the middle stays
+  EXPECT_EQ(f.at(px(-340), py(0)), kBlue);                        // just inside the band
+  EXPECT_EQ(f.at(px(-392), py(292)), kBlue);                      // cut corner
+  // Round the corner: on the diagonal, the band at its radius minus half its width.
+  const float d = (120 - 20) / std::sqrt(2.0f);
+  EXPECT_EQ(f.at(px(-400 + 120 - d), py(300 - 120 + d)), (Color{255, 255, 255, 255}));
+}
+
 // The bars beside (or above and below) the canvas continue the layers that cover the whole
 // canvas: a background picture by its edge column or row, so the bar meets the canvas
 // without a seam, and a half-transparent full-screen overlay darkens them as it darkens the

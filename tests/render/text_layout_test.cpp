@@ -1,38 +1,19 @@
-// Text layout without pixels: UTF-8 decoding, runs (face, direction, visual order) and
-// line wrapping.
+// Text layout without pixels: runs (face, direction, visual order) and line wrapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "engine/font_chain.h"
 #include "engine/text_layout.h"
+#include "engine/text_raster.h"
 
 namespace {
 
 using engine::FontChain;
 namespace text = engine::text;
-
-TEST(TextUtf8, DecodesAndReplacesInvalidBytes) {
-  struct Case {
-    std::string in;
-    std::u32string out;
-  } cases[] = {
-      {"Fußball", U"Fußball"},
-      {"鹿島", U"鹿島"},
-      {"\xF0\x9F\x98\x80", U"\U0001F600"},
-      {"a\xFFz", U"a\uFFFDz"},                  // stray byte
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong "/"
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
-      {"\xE2\x82", U"\uFFFD\uFFFD"},            // cut short
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(text::decode_utf8(c.in), c.out) << c.in;
-    if (c.out.find(U'\uFFFD') == std::u32string::npos) {
-      EXPECT_EQ(text::encode_utf8(c.out), c.in);
-    }
-  }
-}
 
 class TextItemize : public ::testing::Test {
  protected:
@@ -87,15 +68,41 @@ TEST_F(TextItemize, EachScriptGoesToItsFaceInVisualOrder) {
         {U"מכבי ", "Noto Sans Hebrew", true}}},
       // Digits inside Arabic keep their own left-to-right order.
       {U"نادي 1937", {{U"1937", "Noto Sans", false}, {U"نادي ", "Noto Sans Arabic", true}}},
+      // Full names from the team table, each one right-to-left run.
+      {U"מועדון כדורגל מכבי חיפה", {{U"מועדון כדורגל מכבי חיפה", "Noto Sans Hebrew", true}}},
+      {U"النادي الأهلي للرياضة البدنية",
+       {{U"النادي الأهلي للرياضة البدنية", "Noto Sans Arabic", true}}},
+      // Left to right with an Arabic name and a year after it: the year follows the Arabic
+      // text, so it stands to its left.
+      {U"Al Ahly النادي الأهلي 1907",
+       {{U"Al Ahly ", "Noto Sans", false},
+        {U"1907", "Noto Sans", false},
+        {U"النادي الأهلي ", "Noto Sans Arabic", true}}},
+      // Right to left with a Latin name and its year: they read left to right as one piece,
+      // at the left of the Arabic text.
+      {U"نادي الهلال FC 1957",
+       {{U"FC 1957", "Noto Sans", false}, {U"نادي الهلال ", "Noto Sans Arabic", true}}},
+      // Brackets go with the text inside them, the closing one too though left-to-right
+      // text would follow it: right to left, so the shaper mirrors them. (The Hebrew face
+      // has no brackets; they come from the Latin one.)
+      {U"FC מכבי (חיפה)",
+       {{U"FC ", "Noto Sans", false},
+        {U")", "Noto Sans", true},
+        {U"חיפה", "Noto Sans Hebrew", true},
+        {U"(", "Noto Sans", true},
+        {U"מכבי ", "Noto Sans Hebrew", true}}},
   };
   for (const auto& c : cases) {
     auto got = runs(c.in);
-    ASSERT_EQ(got.size(), c.visual.size()) << text::encode_utf8(c.in);
+    std::string seen;  // the runs found, for the failure message
+    for (const auto& g : got)
+      seen += " [" + common::utf8::encode(g.text) + "|" + g.family + (g.rtl ? "|rtl]" : "]");
+    ASSERT_EQ(got.size(), c.visual.size()) << common::utf8::encode(c.in) << ":" << seen;
     for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(text::encode_utf8(got[i].text), text::encode_utf8(c.visual[i].text))
-          << text::encode_utf8(c.in) << " run " << i;
-      EXPECT_EQ(got[i].family, c.visual[i].family) << text::encode_utf8(c.in) << " run " << i;
-      EXPECT_EQ(got[i].rtl, c.visual[i].rtl) << text::encode_utf8(c.in) << " run " << i;
+      EXPECT_EQ(common::utf8::encode(got[i].text), common::utf8::encode(c.visual[i].text))
+          << common::utf8::encode(c.in) << " run " << i;
+      EXPECT_EQ(got[i].family, c.visual[i].family) << common::utf8::encode(c.in) << " run " << i;
+      EXPECT_EQ(got[i].rtl, c.visual[i].rtl) << common::utf8::encode(c.in) << " run " << i;
     }
   }
 }
@@ -109,7 +116,7 @@ std::vector<std::string> wrapped(std::u32string_view p, float width, bool* split
   std::vector<std::string> lines;
   if (split) *split = false;
   for (const auto& r : text::wrap(p, width, count)) {
-    lines.push_back(text::encode_utf8(p.substr(r.begin, r.end - r.begin)));
+    lines.push_back(common::utf8::encode(p.substr(r.begin, r.end - r.begin)));
     if (split && r.split_word) *split = true;
   }
   return lines;
@@ -125,13 +132,49 @@ TEST(TextWrap, BreaksAtSpacesBetweenCjkAndInsideOverlongWords) {
   // After a hyphen between letters, as in double-barrelled names.
   EXPECT_EQ(wrapped(U"Gelsenkirchen-Schalke 04", 16), (L{"Gelsenkirchen-", "Schalke 04"}));
   EXPECT_EQ(wrapped(U"a -b", 2), (L{"a", "-b"}));
-  EXPECT_EQ(wrapped(U"鹿島アントラーズ", 3), (L{"鹿島ア", "ントラ", "ーズ"}));
+  // Between CJK characters, but no line starts with the long-vowel mark.
+  EXPECT_EQ(wrapped(U"鹿島アントラーズ", 3), (L{"鹿島ア", "ント", "ラーズ"}));
   bool split = false;
   EXPECT_EQ(wrapped(U"Gelsenkirchen", 5, &split), (L{"Gelse", "nkirc", "hen"}));
   EXPECT_TRUE(split);
   EXPECT_EQ(wrapped(U"fits fine", 9, &split), (L{"fits fine"}));
   EXPECT_FALSE(split);
   EXPECT_EQ(wrapped(U"", 10), (L{""}));
+}
+
+// Thai writes no spaces between words; lines break between dictionary words, never inside one.
+TEST(TextWrap, BreaksThaiBetweenWords) {
+  using L = std::vector<std::string>;
+  bool split = true;
+  // "Buriram United Football Club": สโมสร (club) ฟุตบอล (football) บุรีรัมย์ ยูไนเต็ด.
+  EXPECT_EQ(wrapped(U"สโมสรฟุตบอลบุรีรัมย์ ยูไนเต็ด", 12, &split), (L{"สโมสรฟุตบอล", "บุรีรัมย์", "ยูไนเต็ด"}));
+  EXPECT_FALSE(split);
+  EXPECT_EQ(wrapped(U"สโมสรฟุตบอลเมืองทอง ยูไนเต็ด", 9, &split),
+            (L{"สโมสร", "ฟุตบอล", "เมืองทอง", "ยูไนเต็ด"}));
+  EXPECT_FALSE(split);
+  EXPECT_EQ(wrapped(U"สโมสรฟุตบอลเมืองทอง ยูไนเต็ด", 0), (L{"สโมสรฟุตบอลเมืองทอง ยูไนเต็ด"}));
+}
+
+// The same through the real Thai font: a box narrower than the name but wider than each of
+// its words takes it on several lines at the asked size, where splitting inside a word
+// would have made the label shrink.
+TEST_F(TextItemize, AThaiNameWrapsBetweenWordsWithoutShrinking) {
+  engine::TextRasterizer raster(*chain_);
+  ASSERT_TRUE(raster.ok());
+  const std::string name = "สโมสรฟุตบอลบุรีรัมย์ ยูไนเต็ด";
+  engine::TextStyle one_line;
+  one_line.pixel_size = 40;
+  const SDL_Point whole = raster.measure(name, one_line);
+  int widest_word = 0;
+  for (const char* word : {"สโมสร", "ฟุตบอล", "บุรีรัมย์", "ยูไนเต็ด"})
+    widest_word = std::max(widest_word, raster.measure(word, one_line).x);
+  engine::TextStyle boxed = one_line;
+  boxed.wrap_width = std::max(widest_word + 4, whole.x * 3 / 5);
+  ASSERT_LT(boxed.wrap_width, whole.x);
+  EXPECT_EQ(raster.fitted_size(name, boxed), 40);
+  const SDL_Point wrapped = raster.measure(name, boxed);
+  EXPECT_LE(wrapped.x, boxed.wrap_width);
+  EXPECT_GE(wrapped.y, 2 * whole.y);  // at least two lines
 }
 
 TEST(TextSplitLines, KeepsEmptyLines) {

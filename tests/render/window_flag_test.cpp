@@ -13,25 +13,21 @@
 #include <vector>
 
 #include "app/options.h"
+#include "tests/support/game_flags.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::optional<app::Options> parse(std::vector<std::string> args, std::string* error) {
-  args.insert(args.begin(), "tessaro");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return app::parse_options(static_cast<int>(argv.size()), argv.data(), error);
-}
+using test_support::parse_flags;
 
 TEST(WindowFlag, TakesWidthByHeightAndRefusesAnythingElse) {
   std::string error;
-  auto defaults = parse({}, &error);
+  auto defaults = parse_flags({}, &error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->window_width, 540);
   EXPECT_EQ(defaults->window_height, 960);
   EXPECT_FALSE(defaults->window_given);
-  auto o = parse({"--window", "720x1280"}, &error);
+  auto o = parse_flags({"--window", "720x1280"}, &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->window_width, 720);
   EXPECT_EQ(o->window_height, 1280);
@@ -39,10 +35,10 @@ TEST(WindowFlag, TakesWidthByHeightAndRefusesAnythingElse) {
   for (const char* bad : {"720", "x1280", "720x", "0x100", "-5x100", "720x1280x3", "1e3x100",
                           "99999x100", "720 x1280", ""}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(parse({"--window", bad}, &error));
+    EXPECT_FALSE(parse_flags({"--window", bad}, &error));
     EXPECT_NE(error.find("--window"), std::string::npos) << error;
   }
-  EXPECT_FALSE(parse({"--window"}, &error));
+  EXPECT_FALSE(parse_flags({"--window"}, &error));
   EXPECT_NE(app::usage().find("--window WxH"), std::string::npos);
 }
 

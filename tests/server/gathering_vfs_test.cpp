@@ -1,7 +1,7 @@
 // The VFS that gathers a commit's WAL writes: what it leaves on disk must be exactly what
 // SQLite's own VFS leaves, every commit must be readable by another connection as soon as it is
 // done, and a write the file system refuses must fail the commit, not vanish.
-#include "server/gathering_vfs.hpp"
+#include "server/gathering_vfs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/server/server_client.hpp"
+#include "tests/server/server_client.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "common/games_proof.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 
 using namespace server_test;
 using nlohmann::json;
@@ -66,7 +67,7 @@ class Raw {
 json register_direct(Client& c, const std::string& email) {
   return c.request("user", "registration",
                    "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                       server::make_games_proof(kSecret, email, 4'000'000'000));
+                       common::make_games_proof(kSecret, email, 4'000'000'000));
 }
 
 // Dripping header bytes on many connections and holding many idle ones takes no answer away.

@@ -14,9 +14,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "server/server.hpp"
-#include "server/utf8.hpp"
-#include "tests/server/server_client.hpp"
+#include "common/games_proof.h"
+#include "common/utf8.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 #include "tests/support/test_database.h"
 
 using namespace server_test;
@@ -69,7 +70,7 @@ class ServerHttp : public ::testing::Test {
     return (from ? from : client.get())->request(key, value, data);
   }
   std::string proof(const std::string& email, std::int64_t valid_for = 600) {
-    return server::make_games_proof(kSecret, email, clock + valid_for);
+    return common::make_games_proof(kSecret, email, clock + valid_for);
   }
   json register_direct(const std::string& email) {
     return req("user", "registration",
@@ -174,7 +175,7 @@ TEST_F(ServerHttp, DirectRegistrationNeedsAValidProof) {
       {"forged mac",
        base + D + "proof=>" + std::to_string(kStart + 600) + "." + std::string(64, 'a')},
       {"proof with another secret",
-       base + D + "proof=>" + server::make_games_proof("another secret", email, kStart + 600)},
+       base + D + "proof=>" + common::make_games_proof("another secret", email, kStart + 600)},
       {"garbage proof", base + D + "proof=>x"},
   };
   for (const auto& c : refused) {
@@ -203,7 +204,7 @@ TEST_F(ServerHttp, WithoutAGamesSecretDirectRegistrationIsRefused) {
   const std::string email = "a@b.c";
   const json r = req("user", "registration",
                      "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                         server::make_games_proof("", email, kStart + 600));
+                         common::make_games_proof("", email, kStart + 600));
   EXPECT_EQ(r["error"], "6");
 }
 
@@ -389,7 +390,7 @@ TEST_F(ServerHttp, TextFieldsMustBeUtf8WithoutNul) {
   for (const char* email : {"l@example.org", "n@example.org"})
     EXPECT_EQ(register_direct(email)["error"], "0") << email;
   const std::string text = all_log();
-  EXPECT_TRUE(server::valid_utf8(text)) << text;
+  EXPECT_TRUE(common::utf8::valid(text)) << text;
   EXPECT_EQ(text.find("sent to"), std::string::npos) << text;
 }
 
@@ -793,6 +794,60 @@ TEST_F(ServerHttp, HttpsOffersOnlyForwardSecretAeadSuites) {
   // And the server still answers after the refusals.
   EXPECT_EQ(handshake(srv->port(), TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256"),
             "ECDHE-RSA-AES128-GCM-SHA256");
+}
+
+// A database records every migration it ran with its file's checksum: one edited since is
+// refused at start with a line naming it; one recorded before checksums were kept gets its
+// checksum recorded.
+TEST_F(ServerHttp, AnEditedMigrationStopsTheStartAndIsNamed) {
+  const json a = register_direct("m@example.org");
+  ASSERT_EQ(a["error"], "0");
+  client.reset();
+  srv.reset();
+  auto run_sql = [&](const char* sql) {
+    if (test_support::postgres_uri()) return test_support::postgres_exec(sql);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    if (std::string_view(sql).starts_with("UPDATE")) {
+      EXPECT_EQ(sqlite3_changes(handle), 1) << sql;
+    }
+    sqlite3_close(handle);
+  };
+  auto start_again = [&] {
+    server::Settings s;
+    s.db = db;
+    s.crest_dir = dir.path / "crests";
+    s.outbox = dir.path / "outbox";
+    s.log = [this](const std::string& line) {
+      std::lock_guard lock(log_mutex);
+      log.push_back(line);
+    };
+    return server::Server(s).start();
+  };
+  auto logged = [&](const std::string& part) {
+    std::lock_guard lock(log_mutex);
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  run_sql("UPDATE schema_version SET checksum = 'c0ffee' WHERE version = 1");
+  EXPECT_FALSE(start_again());
+  EXPECT_TRUE(
+      logged("database migration 001_schema.sql was edited after the database ran it "
+             "(checksum then c0ffee, now "));
+  if (test_support::postgres_uri()) {
+    run_sql("UPDATE schema_version SET checksum = NULL WHERE version = 1");
+    EXPECT_TRUE(start_again());
+    EXPECT_TRUE(logged("database migration 001_schema.sql: its checksum recorded"));
+  } else {
+    // A database from before migrations were recorded: its tables are taken as they are.
+    run_sql("DROP TABLE schema_version");
+    EXPECT_TRUE(start_again());
+  }
+  // Either way the record is the one kept, and a start after that is refused nothing.
+  EXPECT_TRUE(start_again());
+  start();
+  EXPECT_EQ(req("user", "login", id_token(a))["error"], "0");
 }
 
 TEST(ServerStart, FailsCleanlyOnABadDatabaseOrPort) {

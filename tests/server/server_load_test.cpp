@@ -3,20 +3,17 @@
 // in bench/server; here the count per client is TESSARO_LOAD_SAVES (default 20).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <thread>
 
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
-
-extern char** environ;
+#include "common/games_proof.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
+#include "tests/support/child_processes.h"
 
 using namespace server_test;
 using nlohmann::json;
@@ -30,52 +27,16 @@ int saves_per_client() {
   return env ? std::max(1, std::atoi(env)) : 20;
 }
 
-// A tessaro-server child process on a free port of 127.0.0.1.
-class ServerProcess {
+// A tessaro-server child process on a free port of 127.0.0.1, with 64 threads.
+class ServerProcess : public test_support::ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& dir) {
-    const std::string exe = TESSARO_SERVER_EXE;
-    const std::string db = (dir / "load.db").string(), crests = (dir / "crests").string(),
-                      secret = (dir / "secret").string();
-    std::vector<std::string> args = {exe,    "--listen",    "127.0.0.1:0", "--db",
-                                     db,     "--crest-dir", crests,        "--games-secret-file",
-                                     secret, "--threads",   "64"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("spawn");
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex(":([0-9]+)\\s*$"))) port_ = std::stoi(m[1]);
-    }
-    fclose(f);
+  explicit ServerProcess(const std::filesystem::path& dir)
+      : test_support::ServerProcess({TESSARO_SERVER_EXE, "--listen", "127.0.0.1:0", "--db",
+                                     (dir / "load.db").string(), "--crest-dir",
+                                     (dir / "crests").string(), "--games-secret-file",
+                                     (dir / "secret").string(), "--threads", "64"}) {
+    if (pid() <= 0) throw std::runtime_error("spawn");
   }
-  ~ServerProcess() { kill(SIGTERM); }
-
-  int port() const { return port_; }
-  void kill(int sig) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = -1;
 };
 
 struct Account {
@@ -98,7 +59,7 @@ class ServerLoad : public ::testing::Test {
       const std::string email = "load" + std::to_string(i) + "@example.org";
       const json r = c.request("user", "registration",
                                "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+                                   common::make_games_proof(kSecret, email, 4'000'000'000));
       ASSERT_EQ(r["error"], "0");
       accounts[i].id = r["id"];
       accounts[i].token = r["token"];

@@ -2,9 +2,9 @@
 // X-Real-IP the trusted proxy sends, and that header from anyone else changes nothing.
 #include <gtest/gtest.h>
 
-#include "server/client_address.hpp"
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/client_address.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
 
 using namespace server_test;
 

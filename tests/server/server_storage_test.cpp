@@ -14,9 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "server/server.hpp"
-#include "server/storage.hpp"
-#include "tests/server/server_client.hpp"
+#include "common/games_proof.h"
+#include "server/server.h"
+#include "server/storage.h"
+#include "tests/server/server_client.h"
 
 using namespace server_test;
 using nlohmann::json;
@@ -26,7 +27,7 @@ namespace {
 json register_direct(Client& c, const std::string& email) {
   return c.request("user", "registration",
                    "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                       server::make_games_proof(kSecret, email, 4'000'000'000));
+                       common::make_games_proof(kSecret, email, 4'000'000'000));
 }
 
 std::string id_token(const json& a) {

@@ -1,10 +1,9 @@
 // Parsing and proofs of the reference server, without a network.
 #include <gtest/gtest.h>
 
-#include "server/arguments.hpp"
-#include "server/crypto.hpp"
-#include "server/games_proof.hpp"
-#include "server/numbers.hpp"
+#include "server/arguments.h"
+#include "server/crypto.h"
+#include "server/numbers.h"
 
 namespace {
 
@@ -42,24 +41,6 @@ TEST(Numbers, OnlyPlainDecimals) {
   EXPECT_EQ(server::parse_int32("2147483647"), 2147483647);
   for (const char* bad : {"", "-", "+1", " 1", "1 ", "1.0", "0x1", "2147483648", "1e3"})
     EXPECT_FALSE(server::parse_int32(bad)) << bad;
-}
-
-TEST(GamesProof, BindsAddressExpiryAndSecret) {
-  const std::string secret = "0123456789abcdef0123456789abcdef";
-  const std::string p = server::make_games_proof(secret, "Me@Example.org", 1000);
-  EXPECT_TRUE(server::check_games_proof(secret, "me@example.org", p, 1000));
-  EXPECT_TRUE(server::check_games_proof(secret, " ME@EXAMPLE.ORG", p, 999));
-  EXPECT_FALSE(server::check_games_proof(secret, "me@example.org", p, 1001));
-  EXPECT_FALSE(server::check_games_proof(secret, "you@example.org", p, 1000));
-  EXPECT_FALSE(server::check_games_proof("other", "me@example.org", p, 1000));
-  EXPECT_FALSE(server::check_games_proof("", "me@example.org",
-                                         server::make_games_proof("", "me@example.org", 1000), 0));
-  std::string later = p;
-  later.replace(0, 4, "9999");  // a longer life under the same mac
-  EXPECT_FALSE(server::check_games_proof(secret, "me@example.org", later, 1000));
-  // A hex secret and its raw bytes are the same key.
-  const std::string raw = *server::crypto::from_hex(secret);
-  EXPECT_TRUE(server::check_games_proof(raw, "me@example.org", p, 1000));
 }
 
 TEST(Crypto, CodesAreSixDigits) {

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "server/server.hpp"
-#include "server/web_site.hpp"
-#include "tests/server/server_client.hpp"
+#include "server/server.h"
+#include "server/web_site.h"
+#include "tests/server/server_client.h"
 
 using namespace server_test;
 

@@ -3,13 +3,8 @@
 // account through two processes never mix; code tries are counted across processes. Runs under
 // with_postgres.sh. The size is TESSARO_CLUSTER_CLIENTS x TESSARO_CLUSTER_SAVES (default
 // 20 x 100; 100 x 1000 is the full run).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,16 +12,14 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <thread>
 
-#include "server/server.hpp"
-#include "tests/server/server_client.hpp"
-#include "tests/support/free_port.h"
+#include "common/games_proof.h"
+#include "server/server.h"
+#include "tests/server/server_client.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/test_database.h"
-
-extern char** environ;
 
 using namespace server_test;
 using nlohmann::json;
@@ -39,102 +32,8 @@ int env_count(const char* name, int fallback) {
   return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
 }
 
-pid_t spawn(const std::vector<std::string>& args, int out_fd) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
-void stop_child(pid_t& pid, int sig) {
-  if (pid <= 0) return;
-  ::kill(pid, sig);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  pid = -1;
-}
-
-// A tessaro-server child on the test database, on a free port of 127.0.0.1.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::filesystem::path& dir) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ =
-        spawn({TESSARO_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", test_support::postgres_uri(),
-               "--crest-dir", (dir / "crests").string(), "--outbox", (dir / "outbox").string(),
-               "--games-secret-file", (dir / "secret").string(), "--trusted-proxy", "127.0.0.1"},
-              out[1]);
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex(":([0-9]+)\\s*$"))) port_ = std::stoi(m[1]);
-    }
-    fclose(f);
-  }
-  ~ServerProcess() { stop_child(pid_, SIGTERM); }
-  int port() const { return port_; }
-  void kill9() { stop_child(pid_, SIGKILL); }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = -1;
-};
-
-using test_support::free_port;
-
-// nginx with the project's proxy settings (deploy/nginx/test.conf.in) in front of `ports`.
-class Nginx {
- public:
-  Nginx(const std::filesystem::path& dir, const std::vector<int>& ports) : dir_(dir / "nginx") {
-    std::filesystem::create_directories(dir_);
-    const std::string source = TESSARO_SOURCE_DIR;
-    std::ifstream in(source + "/deploy/nginx/test.conf.in");
-    std::string conf((std::istreambuf_iterator<char>(in)), {});
-    std::string servers;
-    for (int p : ports)
-      servers +=
-          "        server 127.0.0.1:" + std::to_string(p) + " max_fails=1 fail_timeout=5s;\n";
-    port_ = free_port();
-    for (auto [key, value] : {std::pair<std::string, std::string>{"@DIR@", dir_.string()},
-                              {"@PORT@", std::to_string(port_)},
-                              {"@SERVERS@", servers},
-                              {"@SOURCE@", source}})
-      for (auto at = conf.find(key); at != std::string::npos; at = conf.find(key))
-        conf.replace(at, key.size(), value);
-    std::ofstream(dir_ / "nginx.conf") << conf;
-    pid_ = spawn({"/usr/sbin/nginx", "-p", dir_.string(), "-c", (dir_ / "nginx.conf").string(),
-                  "-e", (dir_ / "error.log").string()},
-                 -1);
-    // Ready once it answers (bounded).
-    for (int i = 0; i < 200 && !ready(); ++i) std::this_thread::sleep_for(25ms);
-  }
-  ~Nginx() { stop_child(pid_, SIGTERM); }
-  int port() const { return port_; }
-  std::string errors() const {
-    std::ifstream in(dir_ / "error.log");
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  bool ready() {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_connection_timeout(0, 200'000);
-    return static_cast<bool>(c.Get("/"));
-  }
-
- private:
-  std::filesystem::path dir_;
-  pid_t pid_ = -1;
-  int port_ = -1;
-};
+using test_support::Nginx;
+using test_support::ServerProcess;
 
 struct Account {
   long long id = 0;
@@ -158,7 +57,9 @@ class ServerCluster : public ::testing::Test {
     std::vector<std::thread> starting;
     servers.resize(n);
     for (int i = 0; i < n; ++i)
-      starting.emplace_back([&, i] { servers[i] = std::make_unique<ServerProcess>(dir.path); });
+      starting.emplace_back([&, i] {
+        servers[i] = std::make_unique<ServerProcess>(dir.path, test_support::postgres_uri());
+      });
     for (auto& t : starting) t.join();
     std::vector<int> ports;
     for (auto& s : servers) {
@@ -176,7 +77,7 @@ class ServerCluster : public ::testing::Test {
       const std::string email = "cluster" + std::to_string(i) + "@example.org";
       const json r = c.request("user", "registration",
                                "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+                                   common::make_games_proof(kSecret, email, 4'000'000'000));
       ASSERT_EQ(r["error"], "0");
       accounts[i].id = r["id"];
       accounts[i].token = r["token"];
@@ -250,7 +151,7 @@ TEST_F(ServerCluster, KillingOneProcessMidLoadLosesNoAnsweredSave) {
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (answered < clients * saves / 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(1ms);
-    servers[1]->kill9();
+    servers[1]->kill(SIGKILL);
     answered_at_kill = answered.load();
   });
   save_concurrently(0, saves, &answered, &failed);
@@ -359,7 +260,7 @@ TEST_F(ServerCluster, OneAddressSignedUpAtOnceThroughThreeProcessesIsOneAccount)
       Client c(servers[p % 3]->port());
       const json r = c.request("user", "registration",
                                "lang=>en" + D + "email=>" + email + D + "proof=>" +
-                                   server::make_games_proof(kSecret, email, 4'000'000'000));
+                                   common::make_games_proof(kSecret, email, 4'000'000'000));
       std::lock_guard lock(m);
       ++answers[r["error"].is_string() ? r["error"].get<std::string>() : "?"];
       if (r.contains("id")) ids.insert(r["id"].get<long long>());

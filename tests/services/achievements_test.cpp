@@ -1,5 +1,7 @@
 // The achievement checker: thresholds and report order, one check per frame, outcomes in
 // the log, the games-service record in the data directory, and the list overlay.
+#include <ostream>
+
 #include "services_fixture.h"
 #include "state/language.h"
 
@@ -100,32 +102,38 @@ TEST_F(AchievementsTest, AnAchievementIsStoredOnceAndSurvivesARestart) {
   EXPECT_FALSE(restarted->achievement_unlocked(id(14)));
 }
 
-TEST_F(AchievementsTest, FailedReportsAreLoggedAndNotStored) {
-  struct Case {
-    const char* what;
-    bool signed_in;
-    std::string id;
-  };
-  const Case cases[] = {
-      {"not signed in", false, Exchange::google_achievements[12]},
-      {"unknown id", true, "CgkNotOurs00000000"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    if (!c.signed_in) {
-      games = make_games_service();
-      services::GamesService::Activate(games);
-    }
-    open("AchievementsHost");
-    app->scene()->behaviour<services::Achievements>()->UnlockAchievement(c.id);
-    driver->frames(2);
-    EXPECT_TRUE(driver->expect_log("error unlocking achievement " + c.id));
-    EXPECT_FALSE(games->achievement_unlocked(c.id));
-    EXPECT_TRUE(stored().empty());
-  }
+struct FailedReport {
+  const char* name;
+  bool signed_in;
+  std::string id;
+};
+
+void PrintTo(const FailedReport& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class AchievementsFailedReport : public AchievementsTest,
+                                 public ::testing::WithParamInterface<FailedReport> {};
+
+TEST_P(AchievementsFailedReport, IsLoggedAndNotStored) {
+  const FailedReport& c = GetParam();
+  if (!c.signed_in) {
+    games = make_games_service();
+    services::GamesService::Activate(games);
+  }
+  open("AchievementsHost");
+  app->scene()->behaviour<services::Achievements>()->UnlockAchievement(c.id);
+  driver->frames(2);
+  EXPECT_TRUE(driver->expect_log("error unlocking achievement " + c.id));
+  EXPECT_FALSE(games->achievement_unlocked(c.id));
+  EXPECT_TRUE(stored().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, AchievementsFailedReport,
+                         ::testing::Values(FailedReport{"not_signed_in", false,
+                                                        Exchange::google_achievements[12]},
+                                           FailedReport{"unknown_id", true, "CgkNotOurs00000000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AchievementsTest, ABrokenRecordLosesOnlyItsBrokenLines) {
   std::filesystem::create_directories(dir / "data");

@@ -1,6 +1,8 @@
 // The ads controller on a host scene: mailboxes, the 180 s interstitial spacing, rewards
 // and their guards, load failures and the banner retry, the ad request, and what the ad
 // views show and do when the player taps them.
+#include <ostream>
+
 #include "services_fixture.h"
 
 namespace {
@@ -82,37 +84,47 @@ TEST_F(Ads, AnInterstitialShowsFullScreenUntilClosed) {
   EXPECT_TRUE(driver->expect_log("Interstitial is not ready yet"));
 }
 
-TEST_F(Ads, RewardsPayTheirAmountPlusFiveOnTheCompletionPanelAndSaveWithSixPlusScene) {
-  struct Case {
-    int scene;
-    double amount;
-    int paid;
-    int code;
-    const char* line;
-  };
-  const Case cases[] = {
-      {0, 20, 20, 6, "HandleRewardBasedVideoRewarded event received for 20 coins"},
-      {1, 20, 20, 7, "HandleRewardBasedVideoRewarded event received for 20 coins"},
-      {4, 20, 25, 10, "HandleRewardBasedVideoRewarded event received for 20 coins"},
-      {0, 20.9, 20, 6, "HandleRewardBasedVideoRewarded event received for 20.9 coins"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line + std::string(" scene ") + std::to_string(c.scene));
-    TearDown();
-    SetUp();
-    ads->settings().reward_amount = c.amount;
-    open("AdsHost");
-    driver->advance(1);
-    Mail::scene = c.scene;
-    watch_video();
-    EXPECT_TRUE(driver->expect_log(c.line));
-    EXPECT_EQ(Exchange::coins, 50 + c.paid);
-    EXPECT_EQ(Exchange::total_coins, 50 + c.paid);
-    EXPECT_EQ(Exchange::videoads_counter, 1);
-    EXPECT_EQ(state::JsonHandler::req_, c.code);
-    EXPECT_TRUE(state::JsonHandler::saving);
-  }
+struct RewardCase {
+  const char* name;
+  int scene;
+  double amount;
+  int paid;
+  int code;
+  const char* line;
+};
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class AdsReward : public Ads, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(AdsReward, PaysItsAmountPlusFiveOnTheCompletionPanelAndSavesWithSixPlusScene) {
+  const RewardCase& c = GetParam();
+  ads->settings().reward_amount = c.amount;
+  open("AdsHost");
+  driver->advance(1);
+  Mail::scene = c.scene;
+  watch_video();
+  EXPECT_TRUE(driver->expect_log(c.line));
+  EXPECT_EQ(Exchange::coins, 50 + c.paid);
+  EXPECT_EQ(Exchange::total_coins, 50 + c.paid);
+  EXPECT_EQ(Exchange::videoads_counter, 1);
+  EXPECT_EQ(state::JsonHandler::req_, c.code);
+  EXPECT_TRUE(state::JsonHandler::saving);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, AdsReward,
+    ::testing::Values(RewardCase{"menu", 0, 20, 20, 6,
+                                 "HandleRewardBasedVideoRewarded event received for 20 coins"},
+                      RewardCase{"level", 1, 20, 20, 7,
+                                 "HandleRewardBasedVideoRewarded event received for 20 coins"},
+                      RewardCase{"completion_panel", 4, 20, 25, 10,
+                                 "HandleRewardBasedVideoRewarded event received for 20 coins"},
+                      RewardCase{"menu_fractional_amount", 0, 20.9, 20, 6,
+                                 "HandleRewardBasedVideoRewarded event received for 20.9 coins"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Ads, ARewardIsPaidOnceAndNeverWithinFiveSecondsOfTheStart) {
   ads->settings().load_delay = 1000;  // the rewards here come from the test alone
@@ -144,19 +156,32 @@ TEST_F(Ads, ARewardIsPaidOnceAndNeverWithinFiveSecondsOfTheStart) {
   EXPECT_EQ(Exchange::coins, 90);
 }
 
-TEST_F(Ads, OutOfRangeRewardAmountsNeitherTakeCoinsNorOverflow) {
-  const double amounts[] = {-50, std::nan(""), 1e12};
-  const int expected[] = {50, 50, std::numeric_limits<int>::max()};
-  for (int i = 0; i < 3; ++i) {
-    TearDown();
-    SetUp();
-    open("AdsHost");
-    driver->advance(6);
-    ads->RewardBasedVideo().OnAdRewarded.Fire({"coins", amounts[i]});
-    EXPECT_EQ(Exchange::coins, expected[i]) << amounts[i];
-    EXPECT_EQ(Exchange::total_coins, expected[i]) << amounts[i];
-  }
+struct OutOfRangeCase {
+  const char* name;
+  double amount;
+  int coins;
+};
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class AdsOutOfRangeReward : public Ads, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(AdsOutOfRangeReward, NeitherTakesCoinsNorOverflows) {
+  const OutOfRangeCase& c = GetParam();
+  open("AdsHost");
+  driver->advance(6);
+  ads->RewardBasedVideo().OnAdRewarded.Fire({"coins", c.amount});
+  EXPECT_EQ(Exchange::coins, c.coins) << c.amount;
+  EXPECT_EQ(Exchange::total_coins, c.coins) << c.amount;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, AdsOutOfRangeReward,
+    ::testing::Values(OutOfRangeCase{"negative", -50, 50}, OutOfRangeCase{"nan", std::nan(""), 50},
+                      OutOfRangeCase{"huge", 1e12, std::numeric_limits<int>::max()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Ads, TheLoadingTextCyclesItsDotsOncePerSecondUntilTheVideoShows) {
   ads->settings().load_delay = 5.5;
@@ -278,42 +303,51 @@ TEST_F(Ads, AFailedBannerIsRequestedAgainTenSecondsAfterEachFailure) {
   EXPECT_FALSE(visible("ads_banner"));
 }
 
-TEST_F(Ads, EveryLoadCarriesTheAdRequest) {
-  struct Case {
-    const char* npa;
-    bool extra;
-  };
-  for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"2", false}}) {
-    TearDown();
-    SetUp();
-    Exchange::npa = c.npa;
-    open("AdsHost");
-    Mail::banner_mode = 0;
-    Mail::loadInterstitial = true;
-    Mail::loadRewardedVideo = true;
-    driver->frames(1);
-    ASSERT_EQ(ads->loads().size(), 3u);
-    const auto& cfg = state::Config::current();
-    for (const auto& load : ads->loads()) {
-      const auto& r = load.request;
-      ASSERT_EQ(r.test_devices.size(), 3u);
-      EXPECT_EQ(r.test_devices[0], "SIMULATOR");
-      EXPECT_EQ(std::vector<std::string>(r.test_devices.begin() + 1, r.test_devices.end()),
-                cfg.test_devices);
-      EXPECT_EQ(r.keywords, std::vector<std::string>{"game"});
-      EXPECT_TRUE(r.child_directed_set);
-      EXPECT_FALSE(r.child_directed);
-      EXPECT_EQ(r.extras.at("color_bg"), "9B30FF");
-      EXPECT_EQ(r.extras.count("npa"), c.extra ? 1u : 0u) << c.npa;
-      if (c.extra) {
-        EXPECT_EQ(r.extras.at("npa"), "1");
-      }
-    }
-    EXPECT_EQ(ads->loads()[0].unit, cfg.banner_unit);
-    EXPECT_EQ(ads->loads()[1].unit, cfg.interstitial_unit);
-    EXPECT_EQ(ads->loads()[2].unit, cfg.rewarded_unit);
-  }
+struct AdRequestCase {
+  const char* npa;
+  bool extra;  // the request carries "npa" "1"
+};
+
+void PrintTo(const AdRequestCase& c, std::ostream* os) {
+  *os << "npa " << c.npa;
 }
+
+class AdsRequest : public Ads, public ::testing::WithParamInterface<AdRequestCase> {};
+
+TEST_P(AdsRequest, EveryLoadCarriesIt) {
+  const AdRequestCase& c = GetParam();
+  Exchange::npa = c.npa;
+  open("AdsHost");
+  Mail::banner_mode = 0;
+  Mail::loadInterstitial = true;
+  Mail::loadRewardedVideo = true;
+  driver->frames(1);
+  ASSERT_EQ(ads->loads().size(), 3u);
+  const auto& cfg = state::Config::current();
+  for (const auto& load : ads->loads()) {
+    const auto& r = load.request;
+    ASSERT_EQ(r.test_devices.size(), 3u);
+    EXPECT_EQ(r.test_devices[0], "SIMULATOR");
+    EXPECT_EQ(std::vector<std::string>(r.test_devices.begin() + 1, r.test_devices.end()),
+              cfg.test_devices);
+    EXPECT_EQ(r.keywords, std::vector<std::string>{"game"});
+    EXPECT_TRUE(r.child_directed_set);
+    EXPECT_FALSE(r.child_directed);
+    EXPECT_EQ(r.extras.at("color_bg"), "9B30FF");
+    EXPECT_EQ(r.extras.count("npa"), c.extra ? 1u : 0u) << c.npa;
+    if (c.extra) {
+      EXPECT_EQ(r.extras.at("npa"), "1");
+    }
+  }
+  EXPECT_EQ(ads->loads()[0].unit, cfg.banner_unit);
+  EXPECT_EQ(ads->loads()[1].unit, cfg.interstitial_unit);
+  EXPECT_EQ(ads->loads()[2].unit, cfg.rewarded_unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Npa, AdsRequest,
+                         ::testing::Values(AdRequestCase{"1", true}, AdRequestCase{"0", false},
+                                           AdRequestCase{"2", false}),
+                         [](const auto& info) { return std::string("npa") + info.param.npa; });
 
 TEST_F(Ads, TheConfiguredTestDevicesAreTwoHexIdentifiers) {
   const auto& devices = state::Config::current().test_devices;

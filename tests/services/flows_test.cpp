@@ -43,36 +43,37 @@ class Flows : public ServicesTest {
   }
 };
 
-TEST_F(Flows, AVideoFromTheMenuOrSettingsRaisesTheCoinsByTwentyAfterItsSave) {
-  for (const std::string scene : {"MainMenu", "Settings"}) {
-    SCOPED_TRACE(scene);
-    TearDown();
-    SetUp();
-    open(scene);
-    driver->advance(6.5);  // the opening fade, and past the 5 s after the controller's start
-    const std::size_t before = saves();
-    tap("videoads_button");
-    driver->frames(1);
-    watch_after("see_video");
-    driver->frames(1);
-    EXPECT_EQ(Exchange::coins, 70);
-    EXPECT_EQ(Exchange::videoads_counter, 1);
-    EXPECT_EQ(state::JsonHandler::req_, 6);
-    ASSERT_TRUE(run_until([&] { return text("user_coins") == "70"; }, 2)) << text("user_coins");
-    EXPECT_EQ(saves(), before + 1);
-    EXPECT_NE(last_save_data().find("coins=>70"), std::string::npos);
-    EXPECT_NE(last_save_data().find("video_ads=>1"), std::string::npos);
-    // The menu checks achievements after its successful save; the settings screen does not.
-    const std::string first_video =
-        "achievement " + Exchange::google_achievements[8] + " unlocked successfully";
-    EXPECT_EQ(run_until([&] { return driver->expect_log(first_video).ok; }, 1),
-              scene == "MainMenu");
-    tap("ads_video_close");
-    driver->frames(1);
-    EXPECT_FALSE(visible("ads_video"));
-    EXPECT_FALSE(visible("ads_banner"));  // neither asks for a banner
-  }
+class FlowsVideo : public Flows, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FlowsVideo, RaisesTheCoinsByTwentyAfterItsSave) {
+  const std::string& scene = GetParam();
+  open(scene);
+  driver->advance(6.5);  // the opening fade, and past the 5 s after the controller's start
+  const std::size_t before = saves();
+  tap("videoads_button");
+  driver->frames(1);
+  watch_after("see_video");
+  driver->frames(1);
+  EXPECT_EQ(Exchange::coins, 70);
+  EXPECT_EQ(Exchange::videoads_counter, 1);
+  EXPECT_EQ(state::JsonHandler::req_, 6);
+  ASSERT_TRUE(run_until([&] { return text("user_coins") == "70"; }, 2)) << text("user_coins");
+  EXPECT_EQ(saves(), before + 1);
+  EXPECT_NE(last_save_data().find("coins=>70"), std::string::npos);
+  EXPECT_NE(last_save_data().find("video_ads=>1"), std::string::npos);
+  // The menu checks achievements after its successful save; the settings screen does not.
+  const std::string first_video =
+      "achievement " + Exchange::google_achievements[8] + " unlocked successfully";
+  EXPECT_EQ(run_until([&] { return driver->expect_log(first_video).ok; }, 1), scene == "MainMenu");
+  tap("ads_video_close");
+  driver->frames(1);
+  EXPECT_FALSE(visible("ads_video"));
+  EXPECT_FALSE(visible("ads_banner"));  // neither asks for a banner
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuAndSettings, FlowsVideo,
+                         ::testing::Values(std::string("MainMenu"), std::string("Settings")),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(Flows, ClosingTheMenusVideoEarlyPaysAndSavesNothing) {
   open_menu();

@@ -24,7 +24,6 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "persist/file_management.h"
 #include "services/achievements.h"
 #include "services/ads_script.h"
@@ -35,6 +34,7 @@
 #include "state/mailboxes.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/scripted_transport.h"
 
 namespace services_test {
 

@@ -1,5 +1,6 @@
 // The embedded server that cannot open its database: the start-up scene's error display says
-// what is wrong and where, the log says it once, and "Try again" opens the database again.
+// what is wrong and where, the log says it once, and "Try again" opens the database again. A
+// damaged file can be set aside for a new database, on the player's word only.
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -9,6 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +146,9 @@ TEST_P(DatabaseFaultTest, TheErrorDisplayNamesTheFileAndTryAgainOpensItAgain) {
   expected.replace(expected.find("{path}"), 6, path);
   EXPECT_EQ(game.label("text_message"), expected);
   EXPECT_EQ(fault_lines(path), 1);
+  // Only a damaged file may be set aside: a folder or a read-only directory is the player's
+  // to mend.
+  EXPECT_EQ(game.visible("new_database_button"), c.slot == state::kTextDatabaseDamaged);
 
   // Still broken: the same display, one more attempt logged.
   {
@@ -161,6 +169,172 @@ TEST_P(DatabaseFaultTest, TheErrorDisplayNamesTheFileAndTryAgainOpensItAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DatabaseFaultTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The files beside the database whose names say they were set aside.
+std::vector<fs::path> set_aside(const fs::path& data) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.path().filename().string().starts_with("server.db.damaged-")) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A damaged database: garbage, or a real one cut short.
+struct DamagedCase {
+  const char* name;
+  std::function<void(const fs::path& data)> make;
+};
+
+const DamagedCase kDamaged[] = {
+    {"Garbage",
+     [](const fs::path& d) { write_file(d / "server.db", std::string(4096, 'x') + "not sqlite"); }},
+    {"Truncated", truncated_database},
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DamagedDatabaseTest : public ::testing::TestWithParam<DamagedCase> {
+ protected:
+  // Opens the start-up scene on the damaged database, up to its error display.
+  void SetUp() override {
+    data = dir.path / "data";
+    persist::PlayerData settings;
+    settings.npa = "0";
+    settings.lang = "de";
+    write_settings(data, settings);
+    game = std::make_unique<Game>(data, GamesSetup{}, "http://unused.invalid");
+    auto& cfg = state::Config::current();
+    cfg.account_url.clear();
+    cfg.data_url.clear();
+    cfg.image_url.clear();
+    GetParam().make(data);
+    if (HasFatalFailure()) return;
+    db = data / "server.db";
+    damaged = file_bytes(db);
+    embedded = std::make_unique<app::EmbeddedServer>();
+    ASSERT_FALSE(embedded->start_if_needed());
+    game->open();
+    ASSERT_TRUE(game->run_until([&] { return game->visible("retry_button"); }));
+    // SQLite drops the companions of a damaged file at the failed open where it can; those
+    // beside it when the player decides must go with it, or the new database would read
+    // an old write-ahead log as its own.
+    put_companions();
+  }
+  void put_companions() const {
+    write_file(db.string() + "-wal", wal);
+    write_file(db.string() + "-shm", shm);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(data, fs::perms(0700), ec);
+    game.reset();
+    embedded.reset();
+  }
+  std::string text(int slot) const {
+    std::string t = state::ui_table("de")[static_cast<std::size_t>(slot)];
+    if (const auto at = t.find("{path}"); at != std::string::npos) t.replace(at, 6, db.string());
+    return t;
+  }
+  // The damaged file and its companions are still where they were, unchanged.
+  void expect_untouched() const {
+    EXPECT_EQ(file_bytes(db), damaged);
+    EXPECT_EQ(file_bytes(db.string() + "-wal"), wal);
+    EXPECT_EQ(file_bytes(db.string() + "-shm"), shm);
+    EXPECT_TRUE(set_aside(data).empty());
+  }
+  // After the press: all kept under the new name, a new database in their place.
+  void expect_set_aside() const {
+    const auto aside = set_aside(data);
+    ASSERT_EQ(aside.size(), 3u);
+    const fs::path& kept = aside[0];
+    EXPECT_TRUE(std::regex_match(kept.filename().string(),
+                                 std::regex(R"(server\.db\.damaged-\d{8}T\d{6}Z)")))
+        << kept;
+    EXPECT_EQ(aside[1], kept.string() + "-shm");
+    EXPECT_EQ(aside[2], kept.string() + "-wal");
+    EXPECT_EQ(file_bytes(kept), damaged);
+    EXPECT_EQ(file_bytes(aside[1]), shm);
+    EXPECT_EQ(file_bytes(aside[2]), wal);
+    EXPECT_TRUE(engine::LogSinks::contains("the damaged database " + db.string() +
+                                           " was moved to " + kept.string()));
+    EXPECT_NE(file_bytes(db), damaged);
+    EXPECT_GT(embedded->port(), 0);
+    EXPECT_GT(Exchange::id, 0);
+  }
+
+  TempDir dir;
+  fs::path data, db;
+  std::string damaged;
+  const std::string wal = "the log of the damaged file", shm = "its index";
+  std::unique_ptr<Game> game;
+  std::unique_ptr<app::EmbeddedServer> embedded;
+};
+
+TEST_P(DamagedDatabaseTest, NothingMovesUntilThePlayerAsksForANewDatabase) {
+  EXPECT_EQ(game->label("text_message"), text(state::kTextDatabaseDamaged));
+  ASSERT_TRUE(game->visible("new_database_button"));
+  EXPECT_EQ(game->label("new_database_button"), text(state::kTextNewDatabase));
+  // Neither the display nor a try again moves anything.
+  game->driver->frames(30);
+  expect_untouched();
+  game->tap("retry_button");
+  EXPECT_TRUE(game->visible("new_database_button"));
+  // The new attempt to open it let SQLite drop the companions again; the file stays.
+  EXPECT_EQ(file_bytes(db), damaged);
+  EXPECT_TRUE(set_aside(data).empty());
+  put_companions();
+
+  game->tap("new_database_button");
+  ASSERT_TRUE(game->reaches("MainMenu")) << game->label("text_message");
+  expect_set_aside();
+}
+
+TEST_P(DamagedDatabaseTest, TheKeyboardReachesTheNewDatabaseButton) {
+  // The ring shows on the first key, then walks the buttons in reading order.
+  bool reached = false;
+  for (int i = 0; i < 4 && !reached; ++i) {
+    game->driver->key("tab");
+    reached = static_cast<bool>(game->driver->expect_focus("new_database_button"));
+  }
+  ASSERT_TRUE(reached);
+  expect_untouched();
+  game->driver->key("enter");
+  ASSERT_TRUE(game->reaches("MainMenu")) << game->label("text_message");
+  expect_set_aside();
+}
+
+TEST_P(DamagedDatabaseTest, AMoveThatFailsIsShownAndNothingIsLost) {
+  // The folder turned read-only after the start: the file cannot be renamed.
+  fs::permissions(data, fs::perms(0500));
+  {
+    NoFileModeOverride guard(true);
+    game->tap("new_database_button");
+  }
+  fs::permissions(data, fs::perms(0700));
+  EXPECT_EQ(game->label("text_message"), text(state::kTextDatabaseNotMoved));
+  EXPECT_TRUE(game->visible("retry_button"));
+  EXPECT_TRUE(game->visible("new_database_button"));
+  EXPECT_TRUE(Game::log_mentions("the damaged database " + db.string() + " could not be moved to " +
+                                 db.string() + ".damaged-"));
+  EXPECT_EQ(embedded->port(), -1);
+  EXPECT_EQ(game->scene_name(), "LoadingData");
+  expect_untouched();
+
+  // Writable again: the next press sets it aside.
+  game->tap("new_database_button");
+  ASSERT_TRUE(game->reaches("MainMenu")) << game->label("text_message");
+  expect_set_aside();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DamagedDatabaseTest, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

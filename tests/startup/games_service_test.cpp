@@ -9,8 +9,9 @@
 #include <fstream>
 #include <regex>
 
-#include "server/games_proof.hpp"
-#include "server/mailer.hpp"
+#include "common/email_rule.h"
+#include "common/games_proof.h"
+#include "server/mailer.h"
 #include "services/analytics.h"
 #include "tests/startup/startup_fixture.h"
 
@@ -73,7 +74,7 @@ TEST(GamesService, ANewLocalPlayerGetsAnAddressKeptInTheDataDirectory) {
   again.Authenticate(nullptr);
   EXPECT_EQ(again.email(), first);
   // The address passes the account server's own check of sendable addresses.
-  EXPECT_TRUE(server::sendable_address(first));
+  EXPECT_TRUE(common::address_acceptable(first));
 }
 
 TEST(GamesService, TheProofIsTheOneTheAccountServerAccepts) {
@@ -83,11 +84,11 @@ TEST(GamesService, TheProofIsTheOneTheAccountServerAccepts) {
   g.Authenticate(nullptr);
   const std::string proof = g.proof(" fan@example.ORG ", now);
   ASSERT_FALSE(proof.empty());
-  EXPECT_TRUE(server::check_games_proof(kSecret, "fan@example.org", proof, now));
-  EXPECT_FALSE(server::check_games_proof(kSecret, "other@example.org", proof, now));
-  EXPECT_FALSE(server::check_games_proof(kSecret, "fan@example.org", proof, now + 601));
+  EXPECT_TRUE(common::check_games_proof(kSecret, "fan@example.org", proof, now));
+  EXPECT_FALSE(common::check_games_proof(kSecret, "other@example.org", proof, now));
+  EXPECT_FALSE(common::check_games_proof(kSecret, "fan@example.org", proof, now + 601));
   EXPECT_FALSE(
-      server::check_games_proof("another-secret-another-secret-xx", "fan@example.org", proof, now));
+      common::check_games_proof("another-secret-another-secret-xx", "fan@example.org", proof, now));
   // Only for the signed-in address, and only with a secret.
   EXPECT_EQ(g.proof("other@example.org", now), "");
   GamesService no_secret = make("email", "fan@example.org", dir.path, "");
@@ -99,7 +100,7 @@ TEST(GamesService, TheProofIsTheOneTheAccountServerAccepts) {
   // A raw (not hex) secret works the same on both sides.
   GamesService raw = make("email", "fan@example.org", dir.path, "short-secret");
   raw.Authenticate(nullptr);
-  EXPECT_TRUE(server::check_games_proof("short-secret", "fan@example.org",
+  EXPECT_TRUE(common::check_games_proof("short-secret", "fan@example.org",
                                         raw.proof("fan@example.org", now), now));
 }
 

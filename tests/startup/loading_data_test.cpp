@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persist/account.h"
+#include "frontend/account.h"
 #include "state/language.h"
 #include "tests/startup/startup_fixture.h"
 #include "tests/support/scoped_env.h"

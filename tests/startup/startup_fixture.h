@@ -26,15 +26,15 @@
 #include "engine/paths.h"
 #include "engine/scene.h"
 #include "engine/script.h"
-#include "engine/scripted_transport.h"
 #include "persist/file_management.h"
 #include "persist/player_data.h"
-#include "server/server.hpp"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "state/mailboxes.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/reference_server.h"
+#include "tests/support/scripted_transport.h"
 #include "tests/support/temp_dir.h"
 
 namespace startup_test {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "state/box_rows.h"
-#include "state/tsv.h"
 
 namespace {
 
@@ -38,20 +37,6 @@ TEST(BoxRows, BuildTextRows) {
   }
   EXPECT_EQ(state::longest_word("Deportivo La Coruna"), 9);
   EXPECT_EQ(state::longest_word("Paris Saint-Germain"), 13);
-}
-
-TEST(BoxRows, Utf8Counting) {
-  EXPECT_EQ(state::utf16_length("Schalke"), 7u);
-  EXPECT_EQ(state::utf16_length("Fußball"), 7u);
-  EXPECT_EQ(state::utf16_length("鹿島"), 2u);
-  EXPECT_EQ(state::utf16_length("\xF0\x9D\x94\x84"), 2u);  // U+1D504, a surrogate pair
-  EXPECT_EQ(state::utf8_code_points("\xF0\x9D\x94\x84"), 1u);
-  EXPECT_EQ(state::utf16_length("a\xFF"), 2u);
-  EXPECT_TRUE(state::utf8_valid("Atlético ΑΕΚ Спартак 鹿島"));
-  for (const char* bad :
-       {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
-    EXPECT_FALSE(state::utf8_valid(bad)) << bad;
-  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 
+#include "common/utf8.h"
 #include "state/box_rows.h"
 #include "state/colors.h"
 #include "state/tsv.h"
@@ -114,8 +115,8 @@ std::vector<std::string> short_name(const std::string& name) {
 std::vector<std::string> full_name(const std::string& name) {
   std::vector<std::string> out;
   if (name.empty()) return {"full name is empty"};
-  if (!state::utf8_valid(name)) return {"full name is not valid UTF-8"};
-  if (const auto n = state::utf8_code_points(name); n > 73) {
+  if (!common::utf8::valid(name)) return {"full name is not valid UTF-8"};
+  if (const auto n = common::utf8::code_points(name); n > 73) {
     out.push_back("full name has " + std::to_string(n) + " characters (at most 73)");
   }
   if (name.front() == ' ' || name.back() == ' ') out.push_back("full name: surrounding space");

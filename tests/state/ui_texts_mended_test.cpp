@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "state/language.h"
 #include "state/tsv.h"
 
@@ -128,7 +129,7 @@ TEST(UiTextsMended, MendedSlotsDifferAndTheOthersAreUnchanged) {
       } else {
         EXPECT_EQ(breaks_now, breaks_was) << "line breaks differ from the old text";
       }
-      const auto n = state::utf8_code_points(now[i]), was = state::utf8_code_points(old[i]);
+      const auto n = common::utf8::code_points(now[i]), was = common::utf8::code_points(old[i]);
       if (why != "longer") {
         EXPECT_LE(n, was + was / 2 + 10) << "much longer than the old text (" << was << ")";
       }

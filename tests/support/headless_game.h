@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/script.h"
+#include "state/config.h"
 #include "state/exchange.h"
 
 namespace test_support {
@@ -26,6 +29,21 @@ inline void fresh_game(engine::Registry& registry) {
   state::reset_exchange();
   engine::LogSinks::set_stderr(false);
   engine::LogSinks::clear();
+}
+
+// The end of a game against loopback servers: what `owned` holds goes in the order given (the
+// game before the servers it may still be talking to), then the server URLs, the game state
+// and the game's directory.
+template <class... Owned>
+void end_game(const std::filesystem::path& dir, std::unique_ptr<Owned>&... owned) {
+  (owned.reset(), ...);
+  auto& cfg = state::Config::current();
+  cfg.data_url.clear();
+  cfg.account_url.clear();
+  cfg.image_url.clear();
+  state::reset_exchange();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 // Headless on the test clock (1/60 s a frame); scenes from `first_dirs`, then the shipped

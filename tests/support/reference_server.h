@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "server/server.hpp"
+#include "server/server.h"
 
 namespace test_support {
 

@@ -10,7 +10,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "server/server.hpp"
+#include "common/games_proof.h"
+#include "server/server.h"
 #include "state/config.h"
 #include "state/exchange.h"
 #include "tests/support/reference_server.h"
@@ -33,7 +34,7 @@ inline nlohmann::json post_index(int port, const std::string& key, const std::st
 inline bool register_player(int port, const std::string& email,
                             const std::string& games_secret = kGamesSecret) {
   const std::string d = state::Exchange::delimiter;
-  const std::string proof = server::make_games_proof(
+  const std::string proof = common::make_games_proof(
       games_secret, email, static_cast<std::int64_t>(std::time(nullptr)) + 600);
   const auto reply = post_index(port, "user", "registration",
                                 "lang=>en" + d + "email=>" + email + d + "proof=>" + proof);

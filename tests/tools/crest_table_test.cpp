@@ -3,8 +3,10 @@
 // wrong row stops the content build with its line and the word that is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "common/levels.h"
 #include "tests/tools/art_test_support.h"
 #include "tools/art/charge_library.h"
 #include "tools/art/crest.h"
@@ -15,7 +17,7 @@ namespace {
 using art_test::content;
 namespace fs = std::filesystem;
 
-constexpr int kLevels = 400;
+constexpr int kLevels = common::kLevels;
 
 const tools::ChargeLibrary& library() {
   static const tools::ChargeLibrary lib(TESSARO_CHARGE_ICONS);
@@ -95,6 +97,14 @@ TEST(CrestTable, AWrongRowNamesItsLineAndTheWrongWord) {
       {"Juventus\toval\tplain\twhite\t-\t-\t2:gold@chief\t-", juve, "2:gold@chief", "chief"},
       {"Juventus\toval\tplain\twhite\t-\t-\t-\tfringe:gold", juve, "fringe", "ring"},
       {"Juventus\toval\tplain\twhite\tchevron:white,black\t-\t-\t-", juve, "chevron", "chief"},
+      // A V with its point down is a field of its own; a chief is too low to carry it.
+      {"Juventus\theater\tchevron-inverted\twhite,black\t-\t-\t-\t-", juve, "chevron-inverted",
+       "no such field"},
+      {"Juventus\toval\tplain\twhite\tchevron-reversed:white,black\t-\t-\t-", juve,
+       "chevron-reversed", "chief"},
+      {"Juventus\theater\tchevron-reversed\twhite\t-\t-\t-\t-", juve, "white", "too few colours"},
+      {"Juventus\theater\tchevron-reversed\twhite,black\tblack\tlion@centre:black\t-\t-", juve, "",
+       ""},
       {"Juventus\toval\tplain\twhite\t-\t-\t-", juve, "7 fields", "8 fields"},
       {"Juve\toval\tplain\twhite\t-\t-\t-\t-", juve, "Juve", "Juventus"},
       // Black is every club's edge colour, never a body colour of a club without it.
@@ -173,7 +183,6 @@ TEST(ChargeLibrary, TakesPathSilhouettesOnly) {
   EXPECT_TRUE(set.has("square"));
   EXPECT_FALSE(set.has("label"));
   EXPECT_FALSE(set.has("photo"));
-  EXPECT_TRUE(set.has("ball"));  // the own charges are always there
 
   std::ofstream(dir.path / "bad.json") << "{\"icons\": [";
   const tools::ChargeLibrary bad((dir.path / "bad.json").string());
@@ -181,7 +190,53 @@ TEST(ChargeLibrary, TakesPathSilhouettesOnly) {
   const tools::ChargeLibrary none((dir.path / "absent.json").string());
   EXPECT_FALSE(none.ok());
 
+  // Our own figures go through the same check, and are there whatever the set file holds.
+  for (const std::string& name : tools::own_charge_names()) {
+    EXPECT_TRUE(set.has(name)) << name;
+    EXPECT_TRUE(bad.has(name)) << name;
+    EXPECT_TRUE(none.has(name)) << name;
+  }
+
   EXPECT_GT(library().icon_count(), 4000u);  // the real set
+}
+
+// Every own charge draws: a silhouette whose path data librsvg cannot read draws nothing, and
+// one whose ink box is measured wrongly lands off its place or spills over its neighbours.
+// Drawn into a box in the middle of a larger canvas, each fills its box across one side
+// (its proportions kept) and leaves nothing beyond its edge line outside it.
+TEST(ChargeLibrary, EveryOwnChargeFillsItsBoxAndStaysInIt) {
+  constexpr int kCanvas = 128, kBox = 64, kAt = 32;
+  for (const std::string& name : tools::own_charge_names()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(library().has(name));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvas, kCanvas);
+    cairo_t* cr = cairo_create(s);
+    tools::ChargeInk ink;
+    ink.body = tools::rgb8(255, 255, 255);
+    ink.edge = tools::rgb8(0, 0, 0);
+    ink.edge_width = 0.03;
+    library().draw(cr, name, kAt, kAt, kBox, kBox, ink, false);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int x0 = kCanvas, y0 = kCanvas, x1 = -1, y1 = -1, inked = 0;
+    for (int y = 0; y < kCanvas; ++y)
+      for (int x = 0; x < kCanvas; ++x)
+        if (px[y * stride + x * 4 + 3] > 128) {  // ARGB32: alpha is the high byte
+          ++inked;
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    cairo_surface_destroy(s);
+    ASSERT_GT(inked, kBox * kBox / 10);
+    const int edge = 4;  // the edge line straddles the body's outline
+    EXPECT_GE(x0, kAt - edge);
+    EXPECT_GE(y0, kAt - edge);
+    EXPECT_LE(x1, kAt + kBox + edge);
+    EXPECT_LE(y1, kAt + kBox + edge);
+    EXPECT_TRUE(x1 - x0 >= kBox - 2 || y1 - y0 >= kBox - 2)
+        << "ink " << x1 - x0 << " x " << y1 - y0 << " in a box of " << kBox;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/levels.h"
 #include "tests/tools/art_test_support.h"
 #include "tools/art/charge_library.h"
 #include "tools/art/crest.h"
@@ -17,7 +18,7 @@ using art_test::content;
 using art_test::generated;
 namespace fs = std::filesystem;
 
-constexpr int kLevels = 400;
+constexpr int kLevels = common::kLevels;
 
 std::string crestgen(const fs::path& teams, const fs::path& out, const std::string& rows,
                      const fs::path& crests = content() / "crests.tsv") {

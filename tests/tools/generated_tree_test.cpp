@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/levels.h"
 #include "tests/tools/art_test_support.h"
 #include "tools/art/tables.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using art_test::generated;
 
-constexpr int kLevels = 400;
+constexpr int kLevels = common::kLevels;
 
 TEST(GeneratedTree, HasEveryCrestInEveryFolderAndEverySprite) {
   struct Folder {

@@ -150,3 +150,34 @@ test('a rotation lays the page out anew at the pixel ratio, with no scroll', asy
     await stopServer(server);
   }
 });
+
+test('Thai and Arabic team names break into lines between their words', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaro-web-'));
+  const server = await startServer(dir);
+  const errors = [];
+  try {
+    const { context, page } = await openPage(browser, server.url + '/', errors);
+    const g = game(page);
+    await g.shown('policy_accept_en');
+    const wrap = (text, width) => page.evaluate(([t, w]) =>
+      JSON.parse(Module.ccall('tessaro_probe_wrap', 'string', ['string', 'number'], [t, w])),
+    [text, width]);
+    // Thai has no spaces between words: only ICU's rules with its Thai dictionary, loaded from
+    // the page's data files, find where a line may end. Without them the first 20-character
+    // run would be cut inside a word.
+    const thai = 'สโมสรฟุตบอลบุรีรัมย์ ยูไนเต็ด';
+    const lines = await wrap(thai, 12);
+    assert.ok(lines.length >= 3, JSON.stringify(lines));
+    for (const line of lines) {
+      assert.equal(line.split, false, JSON.stringify(lines));
+      assert.ok([...line.text].length <= 12, JSON.stringify(lines));
+    }
+    assert.equal(lines.map((l) => l.text).join('').replace(/ /g, ''), thai.replace(/ /g, ''));
+    assert.deepEqual(await wrap('نادي الزمالك', 8),
+      [{ text: 'نادي', split: false }, { text: 'الزمالك', split: false }]);
+    await context.close();
+    assert.deepEqual(errors, []);
+  } finally {
+    await stopServer(server);
+  }
+});

@@ -183,6 +183,18 @@ void draw_field(cairo_t* cr, const Field& f, const Rect& r, Shape shape) {
                      {r.x, r.y + 0.85 * r.h + t}});
       });
       break;
+    case Division::kChevronReversed:
+      // A V from the upper corners to a point low in the middle.
+      ordinary(cr, f, edge, [&](double e) {
+        const double t = 0.12 * s + e;
+        polygon(cr, {{r.x, r.y + 0.12 * r.h - t},
+                     {cx, r.y + 0.7 * r.h - t},
+                     {r.x + r.w, r.y + 0.12 * r.h - t},
+                     {r.x + r.w, r.y + 0.12 * r.h + t},
+                     {cx, r.y + 0.7 * r.h + t},
+                     {r.x, r.y + 0.12 * r.h + t}});
+      });
+      break;
     case Division::kBordure:
       set(cr, c[1]);
       cairo_paint(cr);  // the clip is the outline

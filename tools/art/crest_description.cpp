@@ -32,7 +32,7 @@ constexpr std::array<Named<Outline>, 13> kOutlines{{
 }};
 
 // Divisions without a count; stripes-N and hoops-N are read apart.
-constexpr std::array<Named<Division>, 16> kDivisions{{
+constexpr std::array<Named<Division>, 17> kDivisions{{
     {"plain", Division::kPlain},
     {"halves", Division::kHalves},
     {"per-fess", Division::kPerFess},
@@ -48,6 +48,7 @@ constexpr std::array<Named<Division>, 16> kDivisions{{
     {"pale", Division::kPale},
     {"fess", Division::kFess},
     {"chevron", Division::kChevron},
+    {"chevron-reversed", Division::kChevronReversed},
     {"bordure", Division::kBordure},
 }};
 

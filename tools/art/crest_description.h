@@ -8,7 +8,8 @@
 //   outline    round heater iberian french notched pinched oval square octagon diamond pointed
 //              triangle hexagon
 //   field      plain halves per-fess per-bend per-bend-sinister quarters stripes-N hoops-N sash
-//              sash-sinister cross saltire chequy lozengy pale fess chevron bordure
+//              sash-sinister cross saltire chequy lozengy pale fess chevron
+//              chevron-reversed (a V, its point down) bordure
 //   tinctures  1-3 colour words, ground first (stripes, hoops, chequy and lozengy cycle
 //              through them; an ordinary is the second on the first, a third edges it);
 //              a field of two halves side by side is LEFT|RIGHT in both columns
@@ -68,6 +69,7 @@ enum class Division {
   kPale,
   kFess,
   kChevron,
+  kChevronReversed,
   kBordure,
 };
 

@@ -13,10 +13,12 @@ namespace tools {
 
 using TsvRow = std::vector<std::string>;
 
-// Tab-separated lines, trailing "\r" removed, empty lines kept as rows with one empty cell.
+// Every line of the file as common::tsv_lines reads it (an empty line is a row with one empty
+// cell); no rows when the file cannot be read.
 std::vector<TsvRow> read_tsv(const std::string& path);
 
-// The colour of a team-table colour name ("Blu marino", exact case), if it is one.
+// The colour of a team-table colour name ("Blu marino", exact case; common/team_colors.h), if
+// it is one.
 std::optional<Rgba> colour_by_name(const std::string& name);
 
 // Splits "a|b|c" into its parts; "" gives no parts.

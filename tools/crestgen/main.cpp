@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/levels.h"
 #include "tools/art/charge_library.h"
 #include "tools/art/crest.h"
 #include "tools/art/quality.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kLevels = 400;
+constexpr int kLevels = common::kLevels;
 constexpr int kSheetColumns = 20;
 constexpr int kSheetCell = 64;
 // Clubs of the steps sheet (level indices): famous and less known ones, among them SPAL, AIK
