@@ -102,6 +102,7 @@ po::options_description table(const ServerOptions& d, const std::string& default
        " (default), off, local,\nremote_write or remote_apply")
           .c_str());
   add("crest-dir", path(&s.crest_dir, "DIR"), "crest images, DIR/<folder 0-3>/<file 0-399>.png");
+  add("web", path(&s.web_dir, "DIR"), "serve the built web page (scripts/web) at / beside the API");
   add("outbox", path(&s.outbox, "DIR"),
       "where code e-mails go without SMTP (default: beside --db)");
   add("smtp-url", text(&s.smtp_url, "URL"), "send code e-mails through this SMTP server");

@@ -1,8 +1,10 @@
 #include "common/games_proof.h"
 
+#ifndef __EMSCRIPTEN__
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#endif
 
 #include <cctype>
 #include <charconv>
@@ -23,12 +25,20 @@ std::string proof_mac(const std::string& secret, const std::string& email, std::
   const std::string key = secret_key(secret);
   const std::string message =
       "tessaro-games-proof\n" + normal_email(email) + "\n" + std::to_string(expiry);
+#ifdef __EMSCRIPTEN__
+  // A page has no secret to sign with: one shipped inside it would be anyone's. Its players
+  // confirm their address with a code instead.
+  (void)key;
+  (void)message;
+  return {};
+#else
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
             reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &len))
     return {};
   return to_hex(std::string_view(reinterpret_cast<const char*>(mac), len));
+#endif
 }
 
 }  // namespace
@@ -63,8 +73,13 @@ bool check_games_proof(const std::string& secret, const std::string& email,
   const std::string mac = proof_mac(secret, email, expiry);
   const std::string_view given(proof.data() + dot + 1, proof.size() - dot - 1);
   // Constant time: a forger learns nothing from how long the comparison took.
+#ifdef __EMSCRIPTEN__
+  (void)given;
+  return false;  // nothing to check against: see proof_mac
+#else
   return !mac.empty() && given.size() == mac.size() &&
          CRYPTO_memcmp(given.data(), mac.data(), mac.size()) == 0;
+#endif
 }
 
 }  // namespace common

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/curl_transport.h"
+#include "engine/default_transport.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl_renderer.h"
@@ -79,8 +79,7 @@ void for_each_audio(Object& root, const std::function<void(AudioSource&)>& fn) {
 App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTransport> transport,
          std::unique_ptr<Renderer> renderer, std::unique_ptr<Audio> audio)
     : options_(std::move(options)),
-      http_(std::make_unique<Http>(transport ? std::move(transport)
-                                             : std::make_unique<CurlTransport>())),
+      http_(std::make_unique<Http>(transport ? std::move(transport) : make_default_transport())),
       audio_(audio ? std::move(audio) : make_null_audio()),
       platform_(options_.headless),
       renderer_(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()),
@@ -93,7 +92,7 @@ App::App(const Registry& registry, AppOptions options, std::unique_ptr<HttpTrans
   ctx_.scenes = &scenes_;
   ctx_.renderer = renderer_.get();
   for (const auto& d : options_.scene_dirs) scenes_.add_scene_dir(d);
-  scenes_.set_synchronous(options_.fixed_step > 0);
+  scenes_.set_synchronous(options_.fixed_step > 0 || options_.synchronous_loads);
   if (options_.fixed_step > 0) {
     // On the test clock the local date and time move with game time, so waits counted in
     // wall-clock time (ad spacing, reward guard) pass as fast as the game runs.

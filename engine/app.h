@@ -54,6 +54,9 @@ struct AppOptions {
   // fullscreen state for this run, and is not remembered.
   bool window_size_given = false;
   std::vector<std::filesystem::path> scene_dirs;
+  // Scene layouts are read inside the frame instead of on a loader thread (a page without
+  // threads).
+  bool synchronous_loads = false;
 };
 
 class App {

@@ -1,8 +1,5 @@
 #include "engine/platform.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <ctime>
 
@@ -12,31 +9,7 @@
 #define TESSARO_VERSION "0.0.0"
 #endif
 
-extern char** environ;
-
 namespace engine {
-
-void Platform::open_url(const std::string& url) {
-  if (headless_) {
-    log("open url: " + url);
-    return;
-  }
-  // Only web and app links; the argument goes to xdg-open as one argv entry, no shell.
-  pid_t pid = 0;
-  std::string arg = url;
-  char prog[] = "xdg-open";
-  char* argv[] = {prog, arg.data(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    log("open url failed: " + url);
-    return;
-  }
-  children_.push_back(pid);
-  reap_children();
-}
-
-void Platform::reap_children() {
-  std::erase_if(children_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
 
 std::string Platform::system_language() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

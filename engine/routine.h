@@ -20,10 +20,11 @@
 // stopped while waiting there. Capture by reference, or name the std::function first.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/coroutine_compat.h"
 
 namespace engine {
 
@@ -32,17 +33,17 @@ class Scheduler;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   enum class Wait { None, Frame, Seconds, Until, Child };
 
   struct promise_type {
     Scheduler* scheduler = nullptr;
     Wait wait = Wait::None;
-    long wait_frame = 0;        // Frame: resume on a later frame than this
-    double wake_time = 0;       // Seconds: resume when the game time reaches it
-    std::function<bool()> pred; // Until
-    Handle child{};             // Child: resume when it has finished
+    long wait_frame = 0;         // Frame: resume on a later frame than this
+    double wake_time = 0;        // Seconds: resume when the game time reaches it
+    std::function<bool()> pred;  // Until
+    Handle child{};              // Child: resume when it has finished
     std::exception_ptr error;
 
     promise_type() = default;
@@ -53,8 +54,8 @@ class Routine {
     }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
@@ -99,7 +100,9 @@ struct ChildAwaiter {
   bool await_suspend(Routine::Handle parent);
   void await_resume() const noexcept {}
 };
-inline ChildAwaiter operator co_await(Routine&& r) { return ChildAwaiter{std::move(r)}; }
+inline ChildAwaiter operator co_await(Routine&& r) {
+  return ChildAwaiter{std::move(r)};
+}
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
@@ -121,8 +124,14 @@ struct WaitUntil {
   void await_resume() const noexcept {}
 };
 
-inline NextFrame next_frame() { return {}; }
-inline WaitSeconds seconds(double s) { return {s}; }
-inline WaitUntil until(std::function<bool()> pred) { return {std::move(pred)}; }
+inline NextFrame next_frame() {
+  return {};
+}
+inline WaitSeconds seconds(double s) {
+  return {s};
+}
+inline WaitUntil until(std::function<bool()> pred) {
+  return {std::move(pred)};
+}
 
 }  // namespace engine

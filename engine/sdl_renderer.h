@@ -43,6 +43,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -230,7 +231,11 @@ class SdlRenderer final : public Renderer {
     std::string text;
     int px, wrap, box;
     bool bold, width;
-    auto operator<=>(const MetricKey&) const = default;
+    // Spelled out: the libc++ of the web build has no three-way comparison of strings.
+    bool operator<(const MetricKey& o) const {
+      return std::tie(text, px, wrap, box, bold, width) <
+             std::tie(o.text, o.px, o.wrap, o.box, o.bold, o.width);
+    }
   };
   std::map<MetricKey, int> metrics_;
   Letterbox box_;

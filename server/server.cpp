@@ -25,6 +25,7 @@
 #include "server/reply.h"
 #include "server/requests.h"
 #include "server/storage.h"
+#include "server/web_site.h"
 
 namespace server {
 namespace {
@@ -155,6 +156,8 @@ struct Server::Impl {
   Response answer(http::request<http::string_body>& req, const std::string& peer,
                   std::optional<Form> parsed);
   net::awaitable<Response> respond(http::request<http::string_body>& req, const std::string& peer);
+  // A file of the web page (GET or HEAD), or 404.
+  Response page(const http::request<http::string_body>& req, std::string_view target);
 
   Settings settings;
   std::function<void(const std::string&)> log;
@@ -164,6 +167,7 @@ struct Server::Impl {
   std::unique_ptr<Mailer> mailer;
   std::unique_ptr<Requests> requests;
   std::unique_ptr<CrestStore> crests;
+  std::unique_ptr<WebSite> site;  // null without --web
 
   // One event loop per thread: a connection stays on the loop that accepted it, so its steps
   // need no lock and no hand-over between threads.
@@ -411,6 +415,9 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
     const std::string_view target(req.target().data(), req.target().size());
     const bool index = target == "/tessaro/index.php";
     const bool image = target == "/tessaro/image-downloader.php";
+    if (!index && !image && site &&
+        (req.method() == http::verb::get || req.method() == http::verb::head))
+      return page(req, target);
     if (!index && !image) return refusal(http::status::not_found, "not found", version, keep);
     if (req.method() != http::verb::post)
       return refusal(http::status::method_not_allowed, "request refused", version, keep);
@@ -463,6 +470,29 @@ Response Server::Impl::answer(http::request<http::string_body>& req, const std::
   }
 }
 
+Response Server::Impl::page(const http::request<http::string_body>& req, std::string_view target) {
+  const unsigned version = req.version();
+  const bool keep = req.keep_alive();
+  const auto reply = site->get(target, std::string_view(req[http::field::accept_encoding].data(),
+                                                        req[http::field::accept_encoding].size()));
+  if (!reply) return refusal(http::status::not_found, "not found", version, keep);
+  Response res{http::status::ok, version};
+  res.set(http::field::content_type, reply->content_type);
+  res.set(http::field::cache_control, reply->cache_control);
+  res.set(http::field::vary, "Accept-Encoding");
+  res.set("X-Content-Type-Options", "nosniff");
+  if (!reply->content_encoding.empty())
+    res.set(http::field::content_encoding, reply->content_encoding);
+  res.keep_alive(keep);
+  if (req.method() == http::verb::head) {
+    res.content_length(reply->body.size());
+  } else {
+    res.body().assign(reply->body);
+    res.prepare_payload();
+  }
+  return res;
+}
+
 Server::Server(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
 
 Server::~Server() {
@@ -502,6 +532,13 @@ bool Server::start() {
     return false;
   };
 
+  if (!s.settings.web_dir.empty()) {
+    s.site = std::make_unique<WebSite>();
+    std::string why;
+    if (!s.site->load(s.settings.web_dir, &why)) return fail("web page: " + why);
+    s.log("web page: " + std::to_string(s.site->files()) + " files from " +
+          s.settings.web_dir.string());
+  }
   for (int i = 0; i < std::max(1, s.settings.io_threads); ++i) {
     s.loops.push_back(std::make_unique<Impl::Loop>(1));
     s.keep_running.push_back(net::make_work_guard(*s.loops.back()));

@@ -20,6 +20,7 @@ struct Settings {
   int db_connections = 4;
   std::string db_synchronous_commit = "on";
   std::filesystem::path crest_dir;  // <crest_dir>/<folder>/<file>.png
+  std::filesystem::path web_dir;    // the built web page, served at "/"; empty: no page
   std::filesystem::path outbox;     // code e-mails go here when no SMTP is set (default: beside db)
   std::string smtp_url, smtp_from;  // e.g. smtps://mail.example.org:465
   std::string app_version;          // the version check's answer; empty: this build's version

@@ -20,13 +20,18 @@ std::string Analytics::CheckDependencies(const std::filesystem::path& data_dir) 
 }
 
 void Analytics::Awake() {
-  // The data directory is resolved here, on the main thread; the check runs apart.
-  check_ = std::async(std::launch::async, &Analytics::CheckDependencies, engine::Paths::data_dir());
+  // The data directory is resolved here, on the main thread; the check runs apart where
+  // threads exist, and in the first Update where they do not (a page).
+#ifdef __EMSCRIPTEN__
+  constexpr auto policy = std::launch::deferred;
+#else
+  constexpr auto policy = std::launch::async;
+#endif
+  check_ = std::async(policy, &Analytics::CheckDependencies, engine::Paths::data_dir());
 }
 
 void Analytics::Update() {
-  if (!check_.valid() ||
-      check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+  if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
     return;
   const std::string status = check_.get();
   collection_enabled_ = true;

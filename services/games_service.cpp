@@ -1,7 +1,9 @@
 #include "services/games_service.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <openssl/rand.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,7 +129,11 @@ std::string GamesService::local_player_address(const std::filesystem::path& data
     }
   }
   unsigned char random[6];
+#ifdef __EMSCRIPTEN__
+  if (getentropy(random, sizeof random) != 0) return {};  // the browser's crypto random
+#else
   if (RAND_bytes(random, sizeof random) != 1) return {};
+#endif
   const std::string address =
       "player-" +
       common::to_hex(std::string_view(reinterpret_cast<const char*>(random), sizeof random)) +
