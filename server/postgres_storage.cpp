@@ -78,6 +78,21 @@ class Result {
   PGresult* r_;
 };
 
+// A record's seven columns of the first row, from column `first` on, in the order every
+// record table keeps them: coins, remove_ads, total_coins, video_ads, level_status,
+// level_helps, level_text.
+ProgressRecord record_from(const Result& r, int first) {
+  ProgressRecord p;
+  p.coins = static_cast<std::int32_t>(r.integer(0, first));
+  p.remove_ads = static_cast<std::int32_t>(r.integer(0, first + 1));
+  p.total_coins = static_cast<std::int32_t>(r.integer(0, first + 2));
+  p.video_ads = static_cast<std::int32_t>(r.integer(0, first + 3));
+  p.level_status = r.text(0, first + 4);
+  p.level_helps = r.text(0, first + 5);
+  p.level_text = r.bytes(0, first + 6);
+  return p;
+}
+
 // One parameter: text, or bytes sent in binary.
 struct Param {
   Param(std::int64_t v) : value(std::to_string(v)) {}
@@ -344,14 +359,7 @@ class PgTransaction final : public Transaction {
   std::optional<ProgressRecord> load_record(std::int64_t account, std::int64_t* revision) override {
     const Result r = c_.prepared(kLoadRecord, {account});
     if (r.rows() == 0) return std::nullopt;
-    ProgressRecord p;
-    p.coins = static_cast<std::int32_t>(r.integer(0, 0));
-    p.remove_ads = static_cast<std::int32_t>(r.integer(0, 1));
-    p.total_coins = static_cast<std::int32_t>(r.integer(0, 2));
-    p.video_ads = static_cast<std::int32_t>(r.integer(0, 3));
-    p.level_status = r.text(0, 4);
-    p.level_helps = r.text(0, 5);
-    p.level_text = r.bytes(0, 6);
+    ProgressRecord p = record_from(r, 0);
     if (revision) *revision = r.integer(0, 7);
     return p;
   }
@@ -373,14 +381,7 @@ class PgTransaction final : public Transaction {
   std::optional<ProgressRecord> record_at(std::int64_t account, std::int64_t revision) override {
     const Result r = c_.prepared(kRecordAt, {account, revision});
     if (r.rows() == 0) return std::nullopt;
-    ProgressRecord p;
-    p.coins = static_cast<std::int32_t>(r.integer(0, 0));
-    p.remove_ads = static_cast<std::int32_t>(r.integer(0, 1));
-    p.total_coins = static_cast<std::int32_t>(r.integer(0, 2));
-    p.video_ads = static_cast<std::int32_t>(r.integer(0, 3));
-    p.level_status = r.text(0, 4);
-    p.level_helps = r.text(0, 5);
-    p.level_text = r.bytes(0, 6);
+    ProgressRecord p = record_from(r, 0);
     return p;
   }
 
@@ -389,13 +390,7 @@ class PgTransaction final : public Transaction {
     if (r.rows() == 0) return std::nullopt;
     DeviceSave d;
     d.revision = r.integer(0, 0);
-    d.record.coins = static_cast<std::int32_t>(r.integer(0, 1));
-    d.record.remove_ads = static_cast<std::int32_t>(r.integer(0, 2));
-    d.record.total_coins = static_cast<std::int32_t>(r.integer(0, 3));
-    d.record.video_ads = static_cast<std::int32_t>(r.integer(0, 4));
-    d.record.level_status = r.text(0, 5);
-    d.record.level_helps = r.text(0, 6);
-    d.record.level_text = r.bytes(0, 7);
+    d.record = record_from(r, 1);
     return d;
   }
 

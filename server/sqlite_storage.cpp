@@ -99,6 +99,21 @@ class Query {
   int next_ = 1;
 };
 
+// A record's seven columns, from column `first` of the current row on, in the order every
+// record table keeps them: coins, remove_ads, total_coins, video_ads, level_status,
+// level_helps, level_text.
+ProgressRecord record_from(Query& q, int first) {
+  ProgressRecord r;
+  r.coins = static_cast<std::int32_t>(q.integer(first));
+  r.remove_ads = static_cast<std::int32_t>(q.integer(first + 1));
+  r.total_coins = static_cast<std::int32_t>(q.integer(first + 2));
+  r.video_ads = static_cast<std::int32_t>(q.integer(first + 3));
+  r.level_status = q.bytes(first + 4);
+  r.level_helps = q.bytes(first + 5);
+  r.level_text = q.bytes(first + 6);
+  return r;
+}
+
 // Creates the file (and tightens existing ones) 0600 before SQLite opens it; SQLite gives the
 // WAL and SHM files the mode of the database file.
 void make_private(const std::filesystem::path& file, const StorageLog& log) {
@@ -364,14 +379,7 @@ class SqliteStorage final : public Storage, private Transaction {
         "revision FROM records WHERE account_id = ?");
     q.bind(account);
     if (!q.step()) return std::nullopt;
-    ProgressRecord r;
-    r.coins = static_cast<std::int32_t>(q.integer(0));
-    r.remove_ads = static_cast<std::int32_t>(q.integer(1));
-    r.total_coins = static_cast<std::int32_t>(q.integer(2));
-    r.video_ads = static_cast<std::int32_t>(q.integer(3));
-    r.level_status = q.bytes(4);
-    r.level_helps = q.bytes(5);
-    r.level_text = q.bytes(6);
+    ProgressRecord r = record_from(q, 0);
     if (revision) *revision = q.integer(7);
     return r;
   }
@@ -426,14 +434,7 @@ class SqliteStorage final : public Storage, private Transaction {
         "FROM record_revisions WHERE account_id = ? AND revision = ?");
     q.bind(account).bind(revision);
     if (!q.step()) return std::nullopt;
-    ProgressRecord r;
-    r.coins = static_cast<std::int32_t>(q.integer(0));
-    r.remove_ads = static_cast<std::int32_t>(q.integer(1));
-    r.total_coins = static_cast<std::int32_t>(q.integer(2));
-    r.video_ads = static_cast<std::int32_t>(q.integer(3));
-    r.level_status = q.bytes(4);
-    r.level_helps = q.bytes(5);
-    r.level_text = q.bytes(6);
+    ProgressRecord r = record_from(q, 0);
     return r;
   }
 
@@ -445,13 +446,7 @@ class SqliteStorage final : public Storage, private Transaction {
     if (!q.step()) return std::nullopt;
     DeviceSave d;
     d.revision = q.integer(0);
-    d.record.coins = static_cast<std::int32_t>(q.integer(1));
-    d.record.remove_ads = static_cast<std::int32_t>(q.integer(2));
-    d.record.total_coins = static_cast<std::int32_t>(q.integer(3));
-    d.record.video_ads = static_cast<std::int32_t>(q.integer(4));
-    d.record.level_status = q.bytes(5);
-    d.record.level_helps = q.bytes(6);
-    d.record.level_text = q.bytes(7);
+    d.record = record_from(q, 1);
     return d;
   }
 
