@@ -67,7 +67,17 @@ class Query {
   Query& bind_text(const std::string& v) {
     check(sqlite3_bind_text(stmt_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
     return *this;
+  }  // A record's seven columns, in the order every record table keeps them (see record_from).
+  Query& bind_record(const ProgressRecord& r) {
+    return bind(r.coins)
+        .bind(r.remove_ads)
+        .bind(r.total_coins)
+        .bind(r.video_ads)
+        .bind_text(r.level_status)
+        .bind_text(r.level_helps)
+        .bind_text(r.level_text);
   }
+
   Query& bind_blob(const std::string& v) {
     check(sqlite3_bind_blob(stmt_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
     return *this;
@@ -394,15 +404,7 @@ class SqliteStorage final : public Storage, private Transaction {
         "video_ads = excluded.video_ads, level_status = excluded.level_status, "
         "level_helps = excluded.level_helps, level_text = excluded.level_text, "
         "updated = excluded.updated, revision = records.revision + 1 RETURNING revision");
-    q.bind(account)
-        .bind(r.coins)
-        .bind(r.remove_ads)
-        .bind(r.total_coins)
-        .bind(r.video_ads)
-        .bind_text(r.level_status)
-        .bind_text(r.level_helps)
-        .bind_text(r.level_text)
-        .bind(now);
+    q.bind(account).bind_record(r).bind(now);
     if (!q.step()) throw std::runtime_error("save: no revision returned");
     const std::int64_t revision = q.integer(0);
     while (q.step()) {
@@ -413,13 +415,7 @@ class SqliteStorage final : public Storage, private Transaction {
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .bind(account)
         .bind(revision)
-        .bind(r.coins)
-        .bind(r.remove_ads)
-        .bind(r.total_coins)
-        .bind(r.video_ads)
-        .bind_text(r.level_status)
-        .bind_text(r.level_helps)
-        .bind_text(r.level_text)
+        .bind_record(r)
         .run();
     query("DELETE FROM record_revisions WHERE account_id = ? AND revision <= ?")
         .bind(account)
@@ -464,13 +460,7 @@ class SqliteStorage final : public Storage, private Transaction {
         .bind(account)
         .bind_text(device)
         .bind(d.revision)
-        .bind(r.coins)
-        .bind(r.remove_ads)
-        .bind(r.total_coins)
-        .bind(r.video_ads)
-        .bind_text(r.level_status)
-        .bind_text(r.level_helps)
-        .bind_text(r.level_text)
+        .bind_record(r)
         .run();
     query(
         "DELETE FROM device_saves WHERE account_id = ?1 AND device NOT IN "
