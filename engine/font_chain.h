@@ -50,7 +50,8 @@ class FontChain {
 
  private:
   struct Coverage;
-  _FcConfig* config_ = nullptr;  // own configuration: nothing global stays behind
+  // own configuration: nothing global stays behind (the web build has no fontconfig)
+  [[maybe_unused]] _FcConfig* config_ = nullptr;
   std::vector<Face> faces_;
   std::vector<std::unique_ptr<Coverage>> coverage_;  // parallel to faces_
 };

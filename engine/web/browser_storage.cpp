@@ -35,13 +35,13 @@ EM_JS(void, tessaro_storage_mount, (const char* dir_ptr), {
       return result;
     };
   };
-  wrap('write', (a) => [a[0] && a[0].path || '']);
+  wrap('write', (a) => [a[0] && a[0].path || ""]);
   wrap('rename', (a) => [ a[0], a[1] ]);
   wrap('unlink', (a) => [a[0]]);
   wrap('rmdir', (a) => [a[0]]);
   wrap('mkdir', (a) => [a[0]]);
-  wrap('truncate', (a) => [typeof a[0] === 'string' ? a[0] : '']);
-  wrap('ftruncate', (a) => [(FS.getStream(a[0]) || {}).path || '']);
+  wrap('truncate', (a) => [typeof a[0] === 'string' ? a[0] : ""]);
+  wrap('ftruncate', (a) => [(FS.getStream(a[0]) || {}).path || ""]);
   const refuse = (why) => {
     if (state.refused) return;
     state.refused = true;

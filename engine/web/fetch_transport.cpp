@@ -63,7 +63,7 @@ EM_JS(void, tessaro_fetch_start,
       bytes.set(c, at);
       at += c.length;
     }
-    finish(response.status, bytes, response.status >= 400 ? 'HTTP ' + response.status : '');
+    finish(response.status, bytes, response.status >= 400 ? 'HTTP ' + response.status : "");
   };
   const options = {method: 'POST', body: form, signal: abort.signal, cache: 'no-store',
                    headers: {'Content-Type': 'application/x-www-form-urlencoded'}};
