@@ -49,7 +49,7 @@ void register_game(engine::Registry& registry) {
   // Start-up: consent, language, games-service sign-in and the account flow.
   registry.add_behaviour<frontend::LoadingData>("LoadingData");
   registry.add_behaviour<frontend::EmailLook>("EmailLook");
-  registry.add_behaviour<persist::Account>("Account");
+  registry.add_behaviour<frontend::Account>("Account");
   registry.add_behaviour<services::GoogleLogin>("GoogleLogin");
   registry.add_behaviour<services::Analytics>("Analytics");
   // Ads and achievements; the main menu opens the achievement list through state/.

@@ -23,7 +23,19 @@
 #include "state/local_server.h"
 #include "state/mailboxes.h"
 
-namespace persist {
+namespace frontend {
+
+// The forms, the replies' handling and the kept progress belong to the persistence layer.
+using persist::code_validation_form;
+using persist::data_form;
+using persist::FileManagement;
+using persist::JsonHandler;
+using persist::loggable_reply;
+using persist::login_form;
+using persist::ProgressRecord;
+using persist::registration_form;
+using persist::save_form;
+using persist::validation_registration_form;
 
 using nlohmann::json;
 using state::Exchange;
@@ -446,4 +458,4 @@ void Account::sign_in_from_start() {
     LoadDataFromServer();
 }
 
-}  // namespace persist
+}  // namespace frontend

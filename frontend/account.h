@@ -41,7 +41,7 @@
 #include "persist/account_forms.h"
 #include "state/account_flow.h"
 
-namespace persist {
+namespace frontend {
 
 class Account final : public engine::Behaviour, public state::AccountFlow {
  public:
@@ -115,4 +115,4 @@ class Account final : public engine::Behaviour, public state::AccountFlow {
   bool email_panel_grown_ = false;  // the e-mail box's panel holds the code step's buttons
 };
 
-}  // namespace persist
+}  // namespace frontend

@@ -12,7 +12,9 @@
 #include "frontend/account.h"
 #include "state/exchange.h"
 
-namespace persist {
+namespace frontend {
+
+using persist::trimmed;
 
 using state::Exchange;
 
@@ -186,4 +188,4 @@ void Account::SubmitEmail() {
   }
 }
 
-}  // namespace persist
+}  // namespace frontend

@@ -1,6 +1,6 @@
 // The start-up scene's account flow as the other layers see it. The flow itself (its
 // requests, their replies, the e-mail box) belongs to the persistence layer
-// (persist::Account, a behaviour of the start-up scene); the start-up controller of the
+// (frontend::Account, a behaviour of the start-up scene); the start-up controller of the
 // front end reaches it through this interface instead of including persist/.
 //
 // Lifetime: the account behaviour registers itself as Instance when its scene's objects are

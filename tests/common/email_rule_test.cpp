@@ -57,7 +57,7 @@ TEST(EmailRule, TheGameAndTheServerDecideEveryAddressAlike) {
   const auto table = cases();
   ASSERT_GE(table.size(), 20u);
   for (const Case& c : table) {
-    EXPECT_EQ(persist::Account::IsValidEmail(c.address), c.accept) << "game: " << c.line;
+    EXPECT_EQ(frontend::Account::IsValidEmail(c.address), c.accept) << "game: " << c.line;
     EXPECT_EQ(common::address_acceptable(c.address), c.accept) << "rule: " << c.line;
   }
 }

@@ -771,7 +771,7 @@ TEST(IsValidEmail, FollowsTheAddressRules) {
                                                    {"a<b@c", false},
                                                    {"a@b|||,|||token=>x", false},
                                                    {"a=>@b", false}})
-    EXPECT_EQ(persist::Account::IsValidEmail(c.e), c.ok) << c.e;
+    EXPECT_EQ(frontend::Account::IsValidEmail(c.e), c.ok) << c.e;
 }
 
 TEST(LoggableReply, LeavesOutTokensAndProofs) {
