@@ -641,11 +641,11 @@ constexpr OwnSilhouette kOwnSilhouettes[] = {
      "fill=\"currentColor\" d=\"M248 30 H264 V50 H248 Z\"/><path fill=\"currentColor\" "
      "d=\"M256 42 C262 90 290 150 330 204 H182 C222 150 250 90 256 42 Z\"/><path "
      "fill=\"currentColor\" d=\"M112 160 H152 V188 H180 V160 H212 V204 H300 V160 H332 V188 "
-     "H360 V160 H400 V236 H112 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M134 "
-     "248 H378 V444 H134 Z M224 444 V370 C224 334 288 334 288 370 V444 Z M166 294 C166 278 186 "
-     "278 186 294 V332 H166 Z M326 294 C326 278 346 278 346 294 V332 H326 Z M134 398 H204 V408 "
-     "H134 Z M308 398 H378 V408 H308 Z\"/><path fill=\"currentColor\" d=\"M106 456 H406 V496 "
-     "H106 Z\"/>"},
+     "H360 V160 H400 V228 C330 250 182 250 112 228 Z\"/><path fill=\"currentColor\" "
+     "fill-rule=\"evenodd\" d=\"M134 246 C200 266 312 266 378 246 V444 H134 Z M224 444 V370 "
+     "C224 334 288 334 288 370 V444 Z M166 294 C166 278 186 278 186 294 V332 H166 Z M326 294 "
+     "C326 278 346 278 346 294 V332 H326 Z M134 398 H204 V408 H134 Z M308 398 H378 V408 H308 "
+     "Z\"/><path fill=\"currentColor\" d=\"M106 456 H406 V496 H106 Z\"/>"},
     {"sailor-head",
      "<path fill=\"currentColor\" d=\"M162 144 C168 88 236 56 300 60 C364 64 402 100 398 146 "
      "Z\"/><path fill=\"currentColor\" d=\"M160 158 H400 V186 H160 Z\"/><path "
