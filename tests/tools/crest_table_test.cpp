@@ -105,6 +105,16 @@ TEST(CrestTable, AWrongRowNamesItsLineAndTheWrongWord) {
       {"Juventus\theater\tchevron-reversed\twhite\t-\t-\t-\t-", juve, "white", "too few colours"},
       {"Juventus\theater\tchevron-reversed\twhite,black\tblack\tlion@centre:black\t-\t-", juve, "",
        ""},
+      // Bends take a count as stripes do; a chief is too low to carry them.
+      {"Juventus\theater\tbendy-1\twhite,black\t-\t-\t-\t-", juve, "bendy-1", "count"},
+      {"Juventus\theater\tbendy-16\twhite,black\t-\t-\t-\t-", juve, "bendy-16", "count"},
+      {"Juventus\theater\tbendy-5\twhite\t-\t-\t-\t-", juve, "white", "too few colours"},
+      {"Juventus\theater\tplain\twhite\tbendy-3:white,black\t-\t-\t-", juve, "bendy-3", "chief"},
+      {"Juventus\theater\tbendy-7\tblack,white\t-\t-\t-\t-", juve, "", ""},
+      // A charge behind the outline, under the rest.
+      {"Juventus\theater\tplain\twhite\t-\twheel@behind:gold;lion@centre:black\t-\t-", juve, "",
+       ""},
+      {"Juventus\theater\tplain\twhite\t-\twheel@back:gold\t-\t-", juve, "back", "no such place"},
       {"Juventus\toval\tplain\twhite\t-\t-\t-", juve, "7 fields", "8 fields"},
       {"Juve\toval\tplain\twhite\t-\t-\t-\t-", juve, "Juve", "Juventus"},
       // Black is every club's edge colour, never a body colour of a club without it.

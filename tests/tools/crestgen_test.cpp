@@ -206,4 +206,63 @@ TEST(Crestgen, CrestIsOpaqueInsideAndTransparentInTheCorners) {
   }
 }
 
+// A charge behind the outline shows round the shield's edge and is hidden inside it: where
+// the crest without it is opaque, the crest with it is the same picture.
+TEST(Crestgen, ABehindChargeShowsRoundTheOutlineOnly) {
+  const tools::ChargeLibrary charges(TESSARO_CHARGE_ICONS);
+  tools::CrestDescription d = tools::generic_crest();
+  d.outline = tools::Outline::kHeater;
+  d.ring = tools::CrestDescription::Ring::kNone;
+  const auto plain = tools::draw_crest(d, charges, 128);
+  tools::Charge wheel;
+  wheel.name = "wheel";
+  wheel.place = tools::Place::kBehind;
+  wheel.colour = tools::rgb8(236, 188, 52);
+  d.charges.insert(d.charges.begin(), wheel);
+  const auto behind = tools::draw_crest(d, charges, 128);
+  int shown = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      if (plain.alpha(x, y) == 255) {
+        ASSERT_EQ(behind.row(y)[x], plain.row(y)[x]) << x << "," << y;
+      } else if (plain.alpha(x, y) == 0 && behind.alpha(x, y) > 128) {
+        ++shown;
+      }
+    }
+  EXPECT_GT(shown, 128 * 128 / 20);  // a rim all round, not a speck
+  // On both sides of the shield, level with its middle.
+  EXPECT_GT(behind.alpha(4, 64) + behind.alpha(10, 64), 0);
+  EXPECT_GT(behind.alpha(123, 64) + behind.alpha(117, 64), 0);
+}
+
+// Bendy: bands from top-left to bottom-right, the first colour in the top-right corner. Along
+// the shield's other diagonal every band is crossed; along its own, a middle band only.
+TEST(Crestgen, BendyBandsRunFromTopLeftToBottomRight) {
+  const tools::ChargeLibrary charges(TESSARO_CHARGE_ICONS);
+  tools::CrestDescription d;
+  d.outline = tools::Outline::kSquare;
+  const tools::Rgba blue = tools::rgb8(10, 74, 168), white = tools::rgb8(250, 250, 250);
+  d.field = {tools::Division::kBendy, 5, {blue, white}};
+  const auto img = tools::draw_crest(d, charges, 256);
+  // 'b' blue, 'w' white, 0 neither (the rim, an edge's antialiasing)
+  auto kind = [&](int x, int y) -> char {
+    const uint32_t p = img.row(y)[x];
+    const int r = (p >> 16) & 255, b = p & 255;
+    if (img.alpha(x, y) != 255) return 0;
+    if (b > 140 && r < 110) return 'b';
+    if (r > 200 && b > 200) return 'w';
+    return 0;
+  };
+  auto walk = [&](int x0, int y0, int x1, int y1) {
+    std::string seen;
+    for (int k = 0; k <= 200; ++k) {
+      const char c = kind(x0 + (x1 - x0) * k / 200, y0 + (y1 - y0) * k / 200);
+      if (c && (seen.empty() || seen.back() != c)) seen += c;
+    }
+    return seen;
+  };
+  EXPECT_EQ(walk(232, 24, 24, 232), "bwbwb");  // from the top-right corner
+  EXPECT_EQ(walk(40, 40, 216, 216), "b");
+}
+
 }  // namespace

@@ -75,6 +75,16 @@ constexpr Own kOwn[] = {
 //                   of spikes, its shamrock has three)
 //   triple-castle   three crenellated towers, the middle one higher, over a gated wall, free
 //                   of the disc the set's castle sits in
+//   wheel           a spoked wheel (a bicycle's): a tyre, a hub and sixteen spokes; behind a
+//                   shield it shows as a rim round it
+//   lockup-tower    a squat stone lock-up tower: a parapet of battlements and a pointed roof
+//                   with a ball finial over a body with an arched door and two slit windows
+//   sailor-head     a sailor's head in profile under a peaked cap, a pipe in his mouth, its
+//                   bowl up in front of the face
+//   crossed-hammers two riveting hammers crossed in saltire, heads up, the faces outward (the
+//                   set's hammers are claw or war hammers)
+//   heraldic-rose   the heraldic rose: five rounded outer petals with barbs between them, five
+//                   inner petals and a seeded centre
 struct OwnSilhouette {
   const char* name;
   const char* body;
@@ -614,6 +624,82 @@ constexpr OwnSilhouette kOwnSilhouettes[] = {
      "290 H436 V462 H76 Z M216 462 V390 C216 340 296 340 296 390 V462 Z\"/><path "
      "fill=\"currentColor\" d=\"M56 462 H456 V492 H56 Z\"/>"},
 
+    {"wheel",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M8 256 A248 248 0 1 0 504 256 A248 "
+     "248 0 1 0 8 256 Z M44 256 A212 212 0 1 0 468 256 A212 212 0 1 0 44 256 Z\"/><path "
+     "fill=\"currentColor\" d=\"M222 256 A34 34 0 1 0 290 256 A34 34 0 1 0 222 256 Z\"/><path "
+     "fill=\"currentColor\" d=\"M274 266 L471 305 L473 293 L277 254 Z M269 272 L436 383 L442 "
+     "373 L276 262 Z M262 276 L373 442 L383 436 L272 269 Z M254 277 L293 473 L305 471 L266 274 "
+     "Z M246 274 L207 471 L219 473 L258 277 Z M240 269 L129 436 L139 442 L250 276 Z M236 262 "
+     "L70 373 L76 383 L243 272 Z M235 254 L39 293 L41 305 L238 266 Z M238 246 L41 207 L39 219 "
+     "L235 258 Z M243 240 L76 129 L70 139 L236 250 Z M250 236 L139 70 L129 76 L240 243 Z M258 "
+     "235 L219 39 L207 41 L246 238 Z M266 238 L305 41 L293 39 L254 235 Z M272 243 L383 76 L373 "
+     "70 L262 236 Z M276 250 L442 139 L436 129 L269 240 Z M277 258 L473 219 L471 207 L274 246 "
+     "Z\"/>"},
+    {"lockup-tower",
+     "<path fill=\"currentColor\" d=\"M256 8 A14 14 0 1 0 256.1 8 Z\"/><path "
+     "fill=\"currentColor\" d=\"M248 30 H264 V50 H248 Z\"/><path fill=\"currentColor\" "
+     "d=\"M256 42 C262 90 290 150 330 204 H182 C222 150 250 90 256 42 Z\"/><path "
+     "fill=\"currentColor\" d=\"M112 160 H152 V188 H180 V160 H212 V204 H300 V160 H332 V188 "
+     "H360 V160 H400 V228 C330 250 182 250 112 228 Z\"/><path fill=\"currentColor\" "
+     "fill-rule=\"evenodd\" d=\"M134 246 C200 266 312 266 378 246 V444 H134 Z M224 444 V370 "
+     "C224 334 288 334 288 370 V444 Z M166 294 C166 278 186 278 186 294 V332 H166 Z M326 294 "
+     "C326 278 346 278 346 294 V332 H326 Z M134 398 H204 V408 H134 Z M308 398 H378 V408 H308 "
+     "Z\"/><path fill=\"currentColor\" d=\"M106 456 H406 V496 H106 Z\"/>"},
+    {"sailor-head",
+     "<path fill=\"currentColor\" d=\"M162 144 C168 88 236 56 300 60 C364 64 402 100 398 146 "
+     "Z\"/><path fill=\"currentColor\" d=\"M160 158 H400 V186 H160 Z\"/><path "
+     "fill=\"currentColor\" d=\"M172 176 C146 180 122 188 104 200 C126 204 150 202 176 194 "
+     "Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M180 196 L390 196 C404 236 "
+     "402 290 380 330 C372 346 362 358 354 368 L356 426 L238 436 L236 396 C214 384 198 370 184 "
+     "354 C172 352 164 344 166 334 C160 326 162 318 168 312 C158 306 156 298 162 292 C156 286 "
+     "156 278 162 274 L126 268 C118 264 118 256 124 252 L164 230 C170 224 172 210 180 196 Z "
+     "M296 246 C314 236 336 250 336 272 C336 296 314 306 300 296 C314 286 316 262 296 246 Z "
+     "M186 222 L206 218 L200 232 Z\"/><path fill=\"currentColor\" d=\"M176 290 C140 292 114 "
+     "302 98 318 L108 332 C122 318 146 310 178 310 Z\"/><path fill=\"currentColor\" d=\"M54 "
+     "262 H114 L108 318 C106 340 94 352 82 352 C68 352 58 340 58 322 Z\"/><path "
+     "fill=\"currentColor\" d=\"M224 446 C270 430 324 428 370 440 C404 452 424 474 432 500 "
+     "H176 C184 474 200 456 224 446 Z\"/>"},
+    {"crossed-hammers",
+     "<path fill=\"currentColor\" d=\"M149 174 L170 156 L394 420 L370 440 Z M365 444 L399 416 "
+     "L418 439 L384 467 Z M22 194 L97 137 L130 177 L61 240 Z M86 127 L135 86 L187 148 L138 189 "
+     "Z M145 101 L222 56 L232 62 L172 134 Z\"/><path fill=\"currentColor\" d=\"M363 174 L342 "
+     "156 L118 420 L142 440 Z M147 444 L113 416 L94 439 L128 467 Z M490 194 L415 137 L382 177 "
+     "L451 240 Z M426 127 L377 86 L325 148 L374 189 Z M367 101 L290 56 L280 62 L340 134 Z\"/>"},
+    {"heraldic-rose",
+     "<path fill=\"currentColor\" d=\"M310 116 L402 55 L372 161 Z M406 264 L492 333 L382 337 Z "
+     "M295 401 L256 504 L217 401 Z M130 337 L20 333 L106 264 Z M140 161 L110 55 L202 116 "
+     "Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M459 256 L451 270 L441 282 "
+     "L428 293 L413 301 L410 312 L417 328 L421 344 L422 360 L420 375 L416 390 L410 404 L401 "
+     "417 L390 428 L378 437 L364 443 L350 448 L334 450 L319 449 L303 446 L288 440 L274 431 "
+     "L262 420 L250 420 L238 431 L224 440 L209 446 L193 449 L178 450 L162 448 L148 443 L134 "
+     "437 L122 428 L111 417 L102 404 L96 390 L92 375 L90 360 L91 344 L95 328 L102 312 L99 301 "
+     "L84 293 L71 282 L61 270 L53 256 L47 241 L45 226 L44 211 L47 196 L51 182 L58 168 L68 156 "
+     "L79 145 L92 137 L106 130 L122 126 L138 125 L155 127 L165 120 L168 103 L174 88 L183 74 "
+     "L193 63 L205 53 L219 46 L233 41 L248 38 L264 38 L279 41 L293 46 L307 53 L319 63 L329 74 "
+     "L338 88 L344 103 L347 120 L357 127 L374 125 L390 126 L406 130 L420 137 L433 145 L444 156 "
+     "L454 168 L461 182 L465 196 L468 211 L467 226 L465 241 Z M388 256 L391 265 L392 275 L392 "
+     "285 L390 295 L387 304 L383 313 L378 321 L371 328 L363 334 L354 339 L345 342 L335 344 "
+     "L325 345 L319 349 L315 359 L310 367 L304 375 L297 382 L289 387 L280 392 L271 394 L261 "
+     "396 L251 396 L241 394 L232 392 L223 387 L215 382 L208 375 L202 367 L197 359 L193 349 "
+     "L187 345 L177 344 L167 342 L158 339 L149 334 L141 328 L134 321 L129 313 L125 304 L122 "
+     "295 L120 285 L120 275 L121 265 L124 256 L128 247 L133 239 L140 231 L148 225 L150 217 "
+     "L148 208 L147 198 L147 188 L149 178 L152 169 L157 160 L163 153 L170 146 L178 140 L186 "
+     "136 L196 132 L205 131 L215 130 L225 131 L234 134 L244 138 L252 143 L260 143 L268 138 "
+     "L278 134 L287 131 L297 130 L307 131 L316 132 L326 136 L334 140 L342 146 L349 153 L355 "
+     "160 L360 169 L363 178 L365 188 L365 198 L364 208 L362 217 L364 225 L372 231 L379 239 "
+     "L384 247 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M366 256 L370 264 "
+     "L372 272 L372 281 L371 289 L369 297 L365 304 L359 311 L353 317 L345 321 L337 324 L327 "
+     "325 L317 324 L306 320 L302 324 L302 335 L299 345 L295 354 L290 361 L284 367 L276 371 "
+     "L268 374 L260 376 L252 376 L244 374 L236 371 L228 367 L222 361 L217 354 L213 345 L210 "
+     "335 L210 324 L206 320 L195 324 L185 325 L175 324 L167 321 L159 317 L153 311 L147 304 "
+     "L143 297 L141 289 L140 281 L140 272 L142 264 L146 256 L151 249 L158 242 L167 237 L178 "
+     "234 L179 228 L172 219 L168 209 L167 200 L167 191 L169 183 L172 175 L176 168 L182 162 "
+     "L189 157 L197 153 L205 151 L213 150 L222 151 L231 154 L239 158 L246 165 L253 175 L259 "
+     "175 L266 165 L273 158 L281 154 L290 151 L299 150 L307 151 L315 153 L323 157 L330 162 "
+     "L336 168 L340 175 L343 183 L345 191 L345 200 L344 209 L340 219 L333 228 L334 234 L345 "
+     "237 L354 242 L361 249 Z M206 256 A50 50 0 1 0 306 256 A50 50 0 1 0 206 256 Z\"/><path "
+     "fill=\"currentColor\" d=\"M224 256 A32 32 0 1 0 288 256 A32 32 0 1 0 224 256 Z\"/>"},
 };
 
 const Own* own(const std::string& name) {

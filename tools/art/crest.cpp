@@ -195,6 +195,23 @@ void draw_field(cairo_t* cr, const Field& f, const Rect& r, Shape shape) {
                      {r.x, r.y + 0.12 * r.h + t}});
       });
       break;
+    case Division::kBendy: {
+      // Bands along the diagonal from top-left to bottom-right, the first in the top-right
+      // corner: each a strip between two lines x' - y' = a of the unit square, drawn past the
+      // square's edges and clipped to it.
+      cairo_save(cr);
+      cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+      cairo_clip(cr);
+      auto at = [&](double u, double v) { return std::pair{r.x + u * r.w, r.y + v * r.h}; };
+      for (int i = 0; i < f.count; ++i) {
+        const double a1 = 1 - 2.0 * i / f.count, a0 = 1 - 2.0 * (i + 1) / f.count;
+        polygon(cr, {at(a0 - 1, -1), at(a0 + 2, 2), at(a1 + 2, 2), at(a1 - 1, -1)});
+        set(cr, col(i));
+        cairo_fill(cr);
+      }
+      cairo_restore(cr);
+      break;
+    }
     case Division::kBordure:
       set(cr, c[1]);
       cairo_paint(cr);  // the clip is the outline
@@ -238,6 +255,13 @@ Rect place_box(Place place, const Rect& f, const std::optional<Rect>& chief, con
       return {0.5 - 0.25, outline.y - above_h - 0.005, 0.5, above_h};
     case Place::kBelow:
       return {0.5 - 0.26, outline.y + outline.h + 0.012, 0.52, 0.085};
+    case Place::kBehind: {
+      // A square a little larger than the outline, centred on it and kept on the canvas, so
+      // that a wheel or a wreath shows all round the edge.
+      const double side = std::min(1.16 * std::max(outline.w, outline.h), 0.96);
+      const double cy = std::clamp(outline.y + outline.h / 2, side / 2 + 0.02, 1 - side / 2 - 0.02);
+      return {0.5 - side / 2, cy - side / 2, side, side};
+    }
   }
   return f;
 }
@@ -341,6 +365,24 @@ Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int 
                                     : mix(darkest, rgb8(18, 36, 72), 0.75f);
   const double rim_w = 0.016;
 
+  // Charges behind the outline come first: the shield covers their middle.
+  auto draw_charge = [&](const Charge& c, const Rect& field, const std::optional<Rect>& chief) {
+    Rect r = place_box(c.place, field, chief, box, d.outline, above_h).scaled(c.scale);
+    ChargeInk ink;
+    ink.body = c.colour;
+    ink.edge = c.edge ? *c.edge : edge_for(c.colour);
+    // A charge behind the outline is drawn far larger: its edge stays as thin as the others'.
+    ink.edge_width = c.place == Place::kBehind ? 0.015 : 0.045;
+    for (int k = 0; k < c.count; ++k) {
+      const double n = c.count;
+      const Rect cell =
+          in_row(c.place) ? r.part(k / n, 0, (k + 1) / n, 1) : r.part(0, k / n, 1, (k + 1) / n);
+      charges.draw(cr, c.name, cell.x, cell.y, cell.w, cell.h, ink, c.flip);
+    }
+  };
+  for (const Charge& c : d.charges)
+    if (c.place == Place::kBehind) draw_charge(c, box, std::nullopt);
+
   // Shadow, then the rim grown around the outline.
   cairo_save(cr);
   cairo_translate(cr, 0, 0.012);
@@ -425,19 +467,8 @@ Surface draw_crest(const CrestDescription& d, const ChargeLibrary& charges, int 
   cairo_restore(cr);
 
   // The charges, in the order given (a shield and the charge on it, say).
-  for (const Charge& c : d.charges) {
-    Rect r = place_box(c.place, field, chief, box, d.outline, above_h).scaled(c.scale);
-    ChargeInk ink;
-    ink.body = c.colour;
-    ink.edge = c.edge ? *c.edge : edge_for(c.colour);
-    ink.edge_width = 0.045;
-    for (int k = 0; k < c.count; ++k) {
-      const double n = c.count;
-      const Rect cell =
-          in_row(c.place) ? r.part(k / n, 0, (k + 1) / n, 1) : r.part(0, k / n, 1, (k + 1) / n);
-      charges.draw(cr, c.name, cell.x, cell.y, cell.w, cell.h, ink, c.flip);
-    }
-  }
+  for (const Charge& c : d.charges)
+    if (c.place != Place::kBehind) draw_charge(c, field, chief);
 
   // The stars.
   if (d.stars > 0) {

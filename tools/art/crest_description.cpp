@@ -31,7 +31,7 @@ constexpr std::array<Named<Outline>, 13> kOutlines{{
     {"hexagon", Outline::kHexagon},
 }};
 
-// Divisions without a count; stripes-N and hoops-N are read apart.
+// Divisions without a count; stripes-N, hoops-N and bendy-N are read apart.
 constexpr std::array<Named<Division>, 17> kDivisions{{
     {"plain", Division::kPlain},
     {"halves", Division::kHalves},
@@ -52,7 +52,7 @@ constexpr std::array<Named<Division>, 17> kDivisions{{
     {"bordure", Division::kBordure},
 }};
 
-constexpr std::array<Named<Place>, 12> kPlaces{{
+constexpr std::array<Named<Place>, 13> kPlaces{{
     {"centre", Place::kCentre},
     {"full", Place::kFull},
     {"chief", Place::kChief},
@@ -65,6 +65,7 @@ constexpr std::array<Named<Place>, 12> kPlaces{{
     {"sinister-base", Place::kSinisterBase},
     {"above", Place::kAbove},
     {"below", Place::kBelow},
+    {"behind", Place::kBehind},
 }};
 
 // Divisions a chief band may carry (it is too low for the rest to read).
@@ -145,7 +146,8 @@ class Reader {
       return true;
     }
     for (auto [prefix, d] :
-         {std::pair{"stripes-", Division::kStripes}, std::pair{"hoops-", Division::kHoops}}) {
+         {std::pair{"stripes-", Division::kStripes}, std::pair{"hoops-", Division::kHoops},
+          std::pair{"bendy-", Division::kBendy}}) {
       const std::string p = prefix;
       if (word.starts_with(p)) {
         const auto n = number(word.substr(p.size()), 2, 15);

@@ -9,8 +9,9 @@
 //              triangle hexagon
 //   field      plain halves per-fess per-bend per-bend-sinister quarters stripes-N hoops-N sash
 //              sash-sinister cross saltire chequy lozengy pale fess chevron
-//              chevron-reversed (a V, its point down) bordure
-//   tinctures  1-3 colour words, ground first (stripes, hoops, chequy and lozengy cycle
+//              chevron-reversed (a V, its point down) bordure bendy-N (N diagonal bands,
+//              top-left to bottom-right)
+//   tinctures  1-3 colour words, ground first (stripes, hoops, bendy, chequy, lozengy cycle
 //              through them; an ordinary is the second on the first, a third edges it);
 //              a field of two halves side by side is LEFT|RIGHT in both columns
 //   chief      "-", a colour word, PATTERN:COLOURS, or LEFT|RIGHT of two such halves
@@ -71,6 +72,7 @@ enum class Division {
   kChevron,
   kChevronReversed,
   kBordure,
+  kBendy,
 };
 
 enum class Place {
@@ -86,11 +88,12 @@ enum class Place {
   kSinisterBase,
   kAbove,
   kBelow,
+  kBehind,  // large, centred on the outline and drawn before it: it shows round the edge
 };
 
 enum class StarPlace { kAbove, kRing, kChief };
 
-// A division with its colours; `count` is the number of stripes or hoops.
+// A division with its colours; `count` is the number of stripes, hoops or bends.
 struct Field {
   Division division = Division::kPlain;
   int count = 0;
