@@ -85,6 +85,22 @@ constexpr Own kOwn[] = {
 //                   set's hammers are claw or war hammers)
 //   heraldic-rose   the heraldic rose: five rounded outer petals with barbs between them, five
 //                   inner petals and a seeded centre
+//   zebra           a zebra's head and neck in profile, its mane upright, the stripes narrow
+//                   gaps (the set's zebra-shield is a striped shield, not the animal)
+//   puma-face       a big cat's face from the front, small round ears and whisker pads, no
+//                   stripes (the set's tiger-head is striped)
+//   occitan-cross   the cross of Toulouse: four voided arms widening to clechee ends, each
+//                   end with three round knobs
+//   mapuche-head    a Mapuche chief's head in profile, a band round the brow, long straight
+//                   hair down the back
+//   mastiff-head    a mastiff's head in profile: a short square muzzle, heavy hanging flews,
+//                   a folded ear and a wrinkled brow (the set's hound is a pointed cartoon)
+//   goat-standing   a whole goat standing, horns swept back, a beard, its short tail up (the
+//                   set's goat is a head)
+//   twin-castle     a city-arms castle of two crenellated towers joined by a lower wall over
+//                   a gated base
+//   porcupine-side  a porcupine walking, its long quills raised and sweeping back (the set's
+//                   porcupine is a head, its hedgehog a curled back of dashes)
 struct OwnSilhouette {
   const char* name;
   const char* body;
@@ -700,6 +716,108 @@ constexpr OwnSilhouette kOwnSilhouettes[] = {
      "L336 168 L340 175 L343 183 L345 191 L345 200 L344 209 L340 219 L333 228 L334 234 L345 "
      "237 L354 242 L361 249 Z M206 256 A50 50 0 1 0 306 256 A50 50 0 1 0 206 256 Z\"/><path "
      "fill=\"currentColor\" d=\"M224 256 A32 32 0 1 0 288 256 A32 32 0 1 0 224 256 Z\"/>"},
+    {"zebra",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M70 318 C100 270 170 190 226 148 L238 "
+     "40 L286 128 L304 132 L326 34 L350 140 C400 200 440 330 470 500 L292 500 C290 450 270 420 "
+     "240 404 C200 420 130 436 86 420 C46 404 40 350 70 318 Z M82 350 C88 338 104 340 104 350 "
+     "C104 360 88 362 82 350 Z M198 212 C212 198 234 200 244 216 C230 226 210 226 198 212 Z M347 "
+     "166 L356 180 L304 209 L307 194 Z M372 212 L381 231 L285 272 L289 257 Z M396 272 L404 297 "
+     "L266 352 L269 334 Z M418 344 L425 372 L278 414 L269 405 Z M437 425 L444 457 L306 468 L302 "
+     "454 Z M116 290 L125 280 L135 395 L130 395 Z M147 256 L156 246 L166 392 L161 392 Z M178 222 "
+     "L187 212 L197 388 L192 389 Z\"/><path fill=\"currentColor\" d=\"M342 146 L362 174 L406 147 "
+     "L384 112 Z M364 179 L383 215 L428 195 L409 153 Z M385 221 L403 266 L447 250 L430 202 Z M405 "
+     "273 L421 325 L464 313 L449 258 Z M423 333 L438 392 L479 383 L466 322 Z M440 401 L454 467 "
+     "L492 459 L481 392 Z\"/>"},
+    {"puma-face",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M256 60 C300 60 336 70 360 90 L404 64 "
+     "C420 62 438 84 432 118 L422 150 C450 196 462 250 452 306 C440 372 400 430 336 468 C306 486 "
+     "282 496 256 498 C230 496 206 486 176 468 C112 430 72 372 60 306 C50 250 62 196 90 150 L80 "
+     "118 C74 84 92 62 108 64 L152 90 C176 70 212 60 256 60 Z M404 88 C414 88 418 98 414 110 L406 "
+     "134 L382 108 Z M108 88 C98 88 94 98 98 110 L106 134 L130 108 Z M138 222 C164 196 212 204 "
+     "234 250 C200 266 160 258 138 222 Z M374 222 C348 196 300 204 278 250 C312 266 352 258 374 "
+     "222 Z M124 190 C170 168 222 174 252 214 L256 228 L260 214 C290 174 342 168 388 190 L384 202 "
+     "C340 184 292 190 266 228 L256 250 L246 228 C220 190 172 184 128 202 Z M236 262 L248 262 "
+     "L242 330 L230 330 Z M276 262 L264 262 L270 330 L282 330 Z M212 326 L300 326 C294 350 274 "
+     "364 256 364 C238 364 218 350 212 326 Z M250 358 H262 V388 C280 408 316 408 336 386 C350 370 "
+     "348 350 334 338 L342 328 C362 344 366 372 348 396 C326 424 282 426 256 406 C230 426 186 424 "
+     "164 396 C146 372 150 344 170 328 L178 338 C164 350 162 370 176 386 C196 408 232 408 250 388 "
+     "Z\"/>"},
+    {"occitan-cross",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M226 226 C230 166 192 146 172 86 C202 "
+     "80 232 72 256 58 C280 72 310 80 340 86 C320 146 282 166 286 226 C346 230 366 192 426 172 "
+     "C432 202 440 232 454 256 C440 280 432 310 426 340 C366 320 346 282 286 286 C282 346 320 366 "
+     "340 426 C310 432 280 440 256 454 C232 440 202 432 172 426 C192 366 230 346 226 286 C166 282 "
+     "146 320 86 340 C80 310 72 280 58 256 C72 232 80 202 86 172 C146 192 166 230 226 226 Z M246 "
+     "206 C240 174 226 146 208 122 C232 116 246 110 256 100 C266 110 280 116 304 122 C286 146 272 "
+     "174 266 206 Z M306 246 C338 240 366 226 390 208 C396 232 402 246 412 256 C402 266 396 280 "
+     "390 304 C366 286 338 272 306 266 Z M266 306 C272 338 286 366 304 390 C280 396 266 402 256 "
+     "412 C246 402 232 396 208 390 C226 366 240 338 246 306 Z M206 266 C174 272 146 286 122 304 "
+     "C116 280 110 266 100 256 C110 246 116 232 122 208 C146 226 174 240 206 246 Z\"/><path "
+     "fill=\"currentColor\" d=\"M150 80 A22 22 0 1 0 194 80 A22 22 0 1 0 150 80 Z M234 40 A22 22 "
+     "0 1 0 278 40 A22 22 0 1 0 234 40 Z M318 80 A22 22 0 1 0 362 80 A22 22 0 1 0 318 80 Z M410 "
+     "172 A22 22 0 1 0 454 172 A22 22 0 1 0 410 172 Z M450 256 A22 22 0 1 0 494 256 A22 22 0 1 0 "
+     "450 256 Z M410 340 A22 22 0 1 0 454 340 A22 22 0 1 0 410 340 Z M318 432 A22 22 0 1 0 362 "
+     "432 A22 22 0 1 0 318 432 Z M234 472 A22 22 0 1 0 278 472 A22 22 0 1 0 234 472 Z M150 432 "
+     "A22 22 0 1 0 194 432 A22 22 0 1 0 150 432 Z M58 340 A22 22 0 1 0 102 340 A22 22 0 1 0 58 "
+     "340 Z M18 256 A22 22 0 1 0 62 256 A22 22 0 1 0 18 256 Z M58 172 A22 22 0 1 0 102 172 A22 22 "
+     "0 1 0 58 172 Z\"/>"},
+    {"mapuche-head",
+     "<path fill=\"currentColor\" d=\"M170 124 C178 68 244 40 312 44 C380 48 426 86 432 124 "
+     "Z\"/><path fill=\"currentColor\" d=\"M166 134 H436 L438 156 H164 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M172 166 H294 V300 C300 340 312 380 330 420 "
+     "L340 500 H226 L222 430 C216 420 212 412 208 404 C180 402 158 392 152 372 C150 356 146 346 "
+     "142 336 C148 330 148 324 142 320 C140 314 146 308 148 298 L128 296 C116 296 112 288 118 280 "
+     "L140 252 C158 228 166 214 168 200 Z M184 206 C194 196 212 198 218 208 C208 216 194 216 184 "
+     "206 Z M250 250 C270 244 282 262 276 282 C270 296 256 296 248 288 C262 280 262 262 250 250 "
+     "Z\"/><path fill=\"currentColor\" d=\"M306 166 H438 C446 270 456 390 486 500 H354 C346 420 "
+     "326 360 316 300 Z\"/>"},
+    {"mastiff-head",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M150 188 L70 190 C54 192 48 206 50 "
+     "222 L54 246 C56 282 60 310 84 326 C108 340 150 336 184 320 C196 344 214 368 238 392 L262 "
+     "500 H474 C472 400 456 300 420 230 C408 170 388 124 342 100 C300 80 250 80 214 96 C184 110 "
+     "170 140 160 168 Z M58 214 C62 204 78 204 80 214 C80 224 62 226 58 214 Z M170 150 C182 138 "
+     "204 140 210 152 C198 160 182 160 170 150 Z M150 206 L190 214 C200 240 200 280 188 312 L176 "
+     "306 C186 278 186 244 178 224 L150 220 Z M300 108 C350 100 392 126 396 178 C398 222 380 258 "
+     "352 272 C348 240 336 200 304 176 C296 150 296 128 300 108 Z M312 120 C346 120 374 140 378 "
+     "178 C380 206 372 230 360 244 C352 218 338 190 318 170 C312 152 310 136 312 120 Z M196 116 "
+     "C220 104 248 102 272 108 L270 120 C248 114 222 116 200 128 Z M186 138 C206 128 230 126 252 "
+     "130 L250 142 C230 138 208 140 190 150 Z\"/>"},
+    {"goat-standing",
+     "<path fill=\"currentColor\" d=\"M150 228 C220 212 340 212 420 224 C448 238 450 300 426 322 "
+     "C360 338 220 338 160 324 C128 300 128 250 150 228 Z\"/><path fill=\"currentColor\" d=\"M146 "
+     "250 L104 150 L150 126 L206 236 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" "
+     "d=\"M100 122 C118 104 160 104 178 128 L170 150 C150 172 112 200 82 214 C62 222 50 206 58 "
+     "192 C74 168 88 144 100 122 Z M126 134 C134 126 146 128 148 138 C140 144 130 144 126 134 "
+     "Z\"/><path fill=\"currentColor\" d=\"M118 114 C132 60 186 32 246 46 C204 52 168 76 142 124 "
+     "Z\"/><path fill=\"currentColor\" d=\"M150 120 C172 76 220 62 262 80 C222 82 190 98 168 132 "
+     "Z\"/><path fill=\"currentColor\" d=\"M164 132 L222 138 L170 154 Z\"/><path "
+     "fill=\"currentColor\" d=\"M76 208 L92 270 L108 202 Z\"/><path fill=\"currentColor\" "
+     "d=\"M432 236 L462 196 L474 206 L446 250 Z\"/><path fill=\"currentColor\" d=\"M166 300 H192 "
+     "L194 446 L204 474 H168 L170 446 Z\"/><path fill=\"currentColor\" d=\"M216 300 H240 L236 446 "
+     "L246 474 H210 L212 446 Z\"/><path fill=\"currentColor\" d=\"M380 300 C400 330 404 350 396 "
+     "376 L404 446 L414 474 H378 L380 446 L370 376 C366 350 362 330 362 310 Z\"/><path "
+     "fill=\"currentColor\" d=\"M410 296 C434 326 438 350 430 376 L440 446 L450 474 H414 L416 446 "
+     "L406 376 C400 350 396 330 396 310 Z\"/>"},
+    {"twin-castle",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M92 90 V60 H116 V90 H140 V60 H164 V90 "
+     "H188 V60 H212 V300 H92 Z M140 130 C140 112 164 112 164 130 V180 H140 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M300 90 V60 H324 V90 H348 V60 H372 V90 H396 "
+     "V60 H420 V300 H300 Z M348 130 C348 112 372 112 372 130 V180 H348 Z\"/><path "
+     "fill=\"currentColor\" d=\"M200 222 V196 H222 V222 H245 V196 H267 V222 H290 V196 H312 V300 "
+     "H200 Z\"/><path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M72 290 H440 V462 H72 Z "
+     "M212 462 V392 C212 346 300 346 300 392 V462 Z M120 340 C120 326 140 326 140 340 V372 H120 Z "
+     "M372 340 C372 326 392 326 392 340 V372 H372 Z\"/><path fill=\"currentColor\" d=\"M52 462 "
+     "H460 V492 H52 Z\"/>"},
+    {"porcupine-side",
+     "<path fill=\"currentColor\" d=\"M 111 279 L 102 167 L 80 285 Z M 134 269 L 146 141 L 102 "
+     "267 Z M 163 261 L 200 122 L 132 253 Z M 200 256 L 266 113 L 171 242 Z M 236 258 L 333 118 L "
+     "211 238 Z M 268 266 L 397 135 L 247 242 Z M 295 279 L 454 167 L 279 251 Z M 316 297 L 501 "
+     "212 L 307 266 Z M 328 316 L 504 267 L 326 284 Z\"/><path fill=\"currentColor\" "
+     "fill-rule=\"evenodd\" d=\"M 11 320 C 19 303 43 287 76 277 C 100 254 140 232 204 229 C 269 "
+     "227 317 254 335 295 C 346 320 341 346 322 357 L 319 399 H 295 L 288 362 L 229 367 L 224 399 "
+     "H 200 L 196 366 C 172 362 148 359 132 353 L 127 399 H 103 L 101 345 C 84 340 71 337 60 337 "
+     "L 69 391 H 47 L 39 337 C 27 337 14 335 8 330 Z M 68 296 C 74 288 87 290 89 298 C 80 303 72 "
+     "303 68 296 Z\"/>"},
 };
 
 const Own* own(const std::string& name) {
