@@ -101,6 +101,18 @@ constexpr Own kOwn[] = {
 //                   a gated base
 //   porcupine-side  a porcupine walking, its long quills raised and sweeping back (the set's
 //                   porcupine is a head, its hedgehog a curled back of dashes)
+//   bayer-cross     a ring crossed by two plain bars whose ends run a little past it; the ring
+//                   stops short of the bars, so they read as laid over it
+//   heading-player  a player's head and shoulders in profile, a headband, heading a ball
+//                   that touches the brow
+//   hake            a single long-bodied fish in profile: two dorsal fins, the second long,
+//                   a long anal fin and a square tail (the set's fish come in pairs or short)
+//   twin-peaks      a twin-peaked mountain, the higher peak on the viewer's left, snow lines
+//                   as gaps, free of the frame the set's peaks sit in
+//   double-griffin  the Persepolis capital: two horned griffin forequarters back to back,
+//                   forelegs folded, on a plinth
+//   clover-leaf     a single three-lobed clover leaf of heart-shaped lobes, no stem
+//   wavy-band       one wavy horizontal band of even height, two full waves (a river)
 struct OwnSilhouette {
   const char* name;
   const char* body;
@@ -818,6 +830,70 @@ constexpr OwnSilhouette kOwnSilhouettes[] = {
      "H 200 L 196 366 C 172 362 148 359 132 353 L 127 399 H 103 L 101 345 C 84 340 71 337 60 337 "
      "L 69 391 H 47 L 39 337 C 27 337 14 335 8 330 Z M 68 296 C 74 288 87 290 89 298 C 80 303 72 "
      "303 68 296 Z\"/>"},
+    {"bayer-cross",
+     "<path fill=\"currentColor\" d=\"M222 4 H290 V508 H222 Z M4 222 H508 V290 H4 Z\"/><path "
+     "fill=\"currentColor\" d=\"M304 66 A196 196 0 0 1 446 208 L402 208 A154 154 0 0 0 304 110 Z "
+     "M304 446 A196 196 0 0 0 446 304 L402 304 A154 154 0 0 1 304 402 Z M208 446 A196 196 0 0 1 66 "
+     "304 L110 304 A154 154 0 0 0 208 402 Z M208 66 A196 196 0 0 0 66 208 L110 208 A154 154 0 0 1 "
+     "208 110 Z\"/>"},
+    {"heading-player",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M346 352 C392 330 414 280 408 226 C402 "
+     "160 350 118 290 120 C238 122 206 156 204 198 L200 230 L180 264 C178 270 182 274 190 276 L198 "
+     "278 L196 296 C196 314 206 326 222 328 L246 330 C256 344 258 362 254 376 C210 392 168 424 150 "
+     "506 L500 506 C496 440 470 398 430 378 C400 370 370 366 346 352 Z M206 196 C230 178 270 168 "
+     "300 172 C340 176 380 196 404 222 L406 210 C384 180 346 162 300 160 C262 158 228 170 206 186 "
+     "Z M252 376 C300 394 380 396 430 378 L440 390 C380 410 300 408 248 390 Z\"/><path "
+     "fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M98 148 A80 80 0 1 1 258 148 A80 80 0 1 1 98 "
+     "148 Z M178 114 L210 137 L198 176 L158 176 L146 137 Z\"/>"},
+    {"hake",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M8 258 C24 240 56 224 100 220 C170 212 "
+     "250 210 320 218 C380 226 420 240 452 254 L500 218 C492 248 492 272 500 304 L452 272 C414 286 "
+     "356 298 300 300 C230 304 160 300 104 294 C70 290 40 282 22 272 L60 270 L22 264 Z M58 240 A9 "
+     "9 0 1 1 58 241 Z M102 226 C122 246 122 272 106 290 L114 290 C132 270 132 244 110 226 Z M134 "
+     "268 C160 256 188 260 200 274 C180 282 152 280 134 268 Z\"/><path fill=\"currentColor\" "
+     "d=\"M150 220 C162 196 176 180 196 174 C204 190 208 204 210 216 Z M230 214 C270 192 380 196 "
+     "440 246 L430 250 C370 224 290 220 230 224 Z M270 298 C320 326 400 314 440 268 L430 268 C384 "
+     "298 320 304 270 292 Z\"/>"},
+    {"twin-peaks",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M4 470 L110 282 C132 244 146 180 164 "
+     "124 C172 98 200 96 210 122 C236 184 268 240 300 270 C318 258 338 238 356 220 C372 204 392 "
+     "202 408 220 C440 270 480 380 508 470 Z M122 262 L150 282 L176 256 L204 288 L232 256 L258 274 "
+     "L262 286 L232 268 L204 300 L176 268 L150 294 L118 272 Z M330 246 L352 262 L376 242 L402 264 "
+     "L428 250 L432 262 L402 276 L376 254 L352 274 L326 258 Z\"/>"},
+    {"clover-leaf",
+     "<path fill=\"currentColor\" d=\"M256 276 C210 246 132 204 132 138 C132 92 172 64 210 64 C234 "
+     "64 250 76 256 92 C262 76 278 64 302 64 C340 64 380 92 380 138 C380 204 302 246 256 276 Z "
+     "M256 276 C305 251 380 205 438 238 C477 261 482 309 463 342 C451 363 432 371 415 368 C426 381 "
+     "429 401 417 422 C398 455 353 475 314 452 C256 419 259 331 256 276 Z M256 276 C253 331 256 "
+     "419 198 452 C159 475 114 455 95 422 C83 401 86 381 97 368 C80 371 61 363 49 342 C30 309 35 "
+     "261 74 238 C132 205 207 251 256 276 Z\"/>"},
+    {"double-griffin",
+     "<path fill=\"currentColor\" fill-rule=\"evenodd\" d=\"M256 200 L206 200 C196 172 186 146 178 "
+     "124 L182 84 L156 104 C140 92 118 88 98 92 L58 100 C36 106 20 120 16 140 L42 134 L60 154 C80 "
+     "164 96 176 104 194 C88 224 80 254 86 284 C90 306 100 322 120 334 L66 356 C56 366 56 394 66 "
+     "404 L150 404 L150 390 L96 386 L168 366 L256 366 Z M83 118 A9 9 0 1 1 101 118 A9 9 0 1 1 83 "
+     "118 Z M110 196 C130 210 156 214 186 210 L188 222 C156 228 128 222 104 208 Z M256 200 L306 "
+     "200 C316 172 326 146 334 124 L330 84 L356 104 C372 92 394 88 414 92 L454 100 C476 106 492 "
+     "120 496 140 L470 134 L452 154 C432 164 416 176 408 194 C424 224 432 254 426 284 C422 306 412 "
+     "322 392 334 L446 356 C456 366 456 394 446 404 L362 404 L362 390 L416 386 L344 366 L256 366 Z "
+     "M411 118 A9 9 0 1 1 429 118 A9 9 0 1 1 411 118 Z M402 196 C382 210 356 214 326 210 L324 222 "
+     "C356 228 384 222 408 208 Z\"/><path fill=\"currentColor\" d=\"M40 418 H472 V456 H40 Z M200 "
+     "456 H312 V506 H200 Z\"/>"},
+    {"wavy-band",
+     "<path fill=\"currentColor\" d=\"M4 216 L12 225 L20 233 L28 240 L36 247 L43 253 L51 257 L59 "
+     "259 L67 260 L75 259 L83 257 L91 253 L98 247 L106 240 L114 233 L122 225 L130 216 L138 207 "
+     "L146 199 L154 192 L162 185 L169 179 L177 175 L185 173 L193 172 L201 173 L209 175 L217 179 "
+     "L224 185 L232 192 L240 199 L248 207 L256 216 L264 225 L272 233 L280 240 L288 247 L295 253 "
+     "L303 257 L311 259 L319 260 L327 259 L335 257 L343 253 L350 247 L358 240 L366 233 L374 225 "
+     "L382 216 L390 207 L398 199 L406 192 L414 185 L421 179 L429 175 L437 173 L445 172 L453 173 "
+     "L461 175 L469 179 L476 185 L484 192 L492 199 L500 207 L508 216 L508 296 L500 287 L492 279 "
+     "L484 272 L476 265 L469 259 L461 255 L453 253 L445 252 L437 253 L429 255 L421 259 L414 265 "
+     "L406 272 L398 279 L390 287 L382 296 L374 305 L366 313 L358 320 L350 327 L343 333 L335 337 "
+     "L327 339 L319 340 L311 339 L303 337 L295 333 L288 327 L280 320 L272 313 L264 305 L256 296 "
+     "L248 287 L240 279 L232 272 L224 265 L217 259 L209 255 L201 253 L193 252 L185 253 L177 255 "
+     "L169 259 L162 265 L154 272 L146 279 L138 287 L130 296 L122 305 L114 313 L106 320 L98 327 L91 "
+     "333 L83 337 L75 339 L67 340 L59 339 L51 337 L43 333 L36 327 L28 320 L20 313 L12 305 L4 296 "
+     "Z\"/>"},
 };
 
 const Own* own(const std::string& name) {
