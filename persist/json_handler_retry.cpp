@@ -217,7 +217,8 @@ void JsonHandler::lost_attempt(bool shown) {
 engine::Routine JsonHandler::resend() {
   Live live(live_);
   std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
-  while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();
+  while ((older && !older->done() && !older->cancelled()) || unsettled)
+    co_await engine::next_frame();
   older.reset();
   const ProgressRecord sent = ProgressRecord::from_exchange();
   auto post =

@@ -294,6 +294,11 @@ void Game::OnDestroy() {
   for (auto& w : downloads_)
     if (auto r = w.lock()) r->cancel();
   downloads_.clear();
+  // A better crest cut off on its way was never paid: its step comes back.
+  if (state::JsonHandler::unsettled && level() >= 0 && level() < state::kLevels) {
+    ++Exchange::level_helps[static_cast<std::size_t>(level())][1];
+    state::JsonHandler::unsettled = false;
+  }
 }
 
 }  // namespace play
