@@ -22,8 +22,8 @@ BaseTotals totals_of(const Record& r) {
 }
 
 Record merge_records(const Record& server, const Record& mine,
-                     const std::optional<BaseTotals>& base) {
-  if (server == mine) return server;
+                     const std::optional<BaseTotals>& base, Unseen unseen) {
+  if (server == mine && (unseen == Unseen::Maybe || !base)) return server;
 
   Record out = server;
   const std::size_t levels = std::max(server.level_status.size(), mine.level_status.size());
@@ -80,14 +80,14 @@ Record merge_records(const Record& server, const Record& mine,
   return out;
 }
 
-Record merge_from_base(const Record& server, const Record& mine,
-                       const std::optional<Record>& base) {
-  if (server == mine) return server;
+Record merge_from_base(const Record& server, const Record& mine, const std::optional<Record>& base,
+                       Unseen unseen) {
   if (!base) return merge_records(server, mine, std::nullopt);
+  if (server == mine && unseen == Unseen::Maybe) return server;
   if (server == *base) return mine;
   if (mine == *base) return server;
   // Where both sides changed a field, the two-sided rule decides.
-  Record out = merge_records(server, mine, totals_of(*base));
+  Record out = merge_records(server, mine, totals_of(*base), unseen);
   const std::size_t levels = out.level_status.size();
   const bool same_shape = base->level_status.size() == levels &&
                           base->level_helps.size() == levels && base->level_text.size() == levels;

@@ -5,6 +5,9 @@
 //
 //   - The server still holds the record `mine` grew from: `mine` wins whole. The server
 //     already holds `mine`: it stays. (Callers that know this by revision skip the merge.)
+//     A caller that knows the server has seen nothing of `mine` beyond the base says so
+//     (Unseen::Yes): then two equal records are two sides that made the same progress apart
+//     (a video watched on each), and both count.
 //   - With the whole base known, a field only one side changed takes that side's value
 //     (merge_from_base); the rest, and every field when only the base's counters are known:
 //     * level status: the higher of the two (solved beats open beats locked);
@@ -55,11 +58,16 @@ struct BaseTotals {
 
 BaseTotals totals_of(const Record& r);
 
+// Whether the caller knows that `server` holds nothing of `mine` beyond the base: the data
+// server, which keeps each device's newest save, and the game for what changed after the
+// save it sent. Without that knowledge a server record equal to `mine` is `mine` delivered.
+enum class Unseen { Maybe, Yes };
+
 // `server`: the record the server holds; `mine`: the one that grew from `base` without
-// knowing `server`. Merges whenever the two differ (the caller has ruled out that the server
-// still holds the base).
+// knowing `server`. Merges whenever the two differ, and with a base also when they are equal
+// if `unseen` says so (the caller has ruled out that the server still holds the base).
 Record merge_records(const Record& server, const Record& mine,
-                     const std::optional<BaseTotals>& base);
+                     const std::optional<BaseTotals>& base, Unseen unseen = Unseen::Maybe);
 
 // The same, for a caller that holds the whole record `mine` grew from (the game's kept
 // progress; the server for a device that never heard its own newest save's answer): a
@@ -67,6 +75,7 @@ Record merge_records(const Record& server, const Record& mine,
 // change takes something back (a help undone and its coins refunded); only a field both
 // changed goes by the rule above. So `mine` wins whole over an unchanged server, and an
 // unchanged `mine` takes the server's record whole.
-Record merge_from_base(const Record& server, const Record& mine, const std::optional<Record>& base);
+Record merge_from_base(const Record& server, const Record& mine, const std::optional<Record>& base,
+                       Unseen unseen = Unseen::Maybe);
 
 }  // namespace common

@@ -56,7 +56,7 @@ void JsonHandler::Update() {
   const double now = ctx().time.time;
   // A new run's clock starts again at 0.
   if (retry_at_ > now + 60) retry_at_ = now;
-  if (unacknowledged_ && live_ == 0 && now >= retry_at_) start_routine(resend());
+  if (unacknowledged_ && live_ == 0 && now >= retry_at_ && !unsettled) start_routine(resend());
 }
 
 void JsonHandler::OnDestroy() {
@@ -75,9 +75,11 @@ engine::Routine JsonHandler::saveDataToServer() {
     show_failure(req_);
     co_return;
   }
-  // An older save still under way goes first; its reply is not read.
+  // An older save still under way goes first; its reply is not read. A purchase half done is
+  // settled first.
   std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
-  while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();
+  while ((older && !older->done() && !older->cancelled()) || unsettled)
+    co_await engine::next_frame();
   older.reset();
   const ProgressRecord sent = ProgressRecord::from_exchange();
   auto post =

@@ -16,8 +16,9 @@
 // reply is then never read). At most one save runs: a newer request abandons the waiting
 // one. An abandoned request is not cut off, though: the server may already be applying
 // it, so the next save goes out only once it has finished, and the server always applies
-// the saves in the order they were made (the newest record last). The objects it shows
-// and hides are found by name in its own scene; absent ones are skipped, so the same
+// the saves in the order they were made (the newest record last). Nor does a save go out
+// while a purchase is half done (state::JsonHandler::unsettled). The objects it
+// shows and hides are found by name in its own scene; absent ones are skipped, so the same
 // behaviour serves every scene. Main thread only.
 #pragma once
 

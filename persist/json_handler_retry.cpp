@@ -98,13 +98,14 @@ bool JsonHandler::save_answered(const nlohmann::json& reply, const ProgressRecor
       return false;
     }
     stored = *merged;
-    // Whatever changed while the save was on the wire stays, laid over the merged record.
+    // Whatever changed while the save was on the wire stays, laid over the merged record (the
+    // server has seen none of it, also when the merge happens to equal it).
     const ProgressRecord now = ProgressRecord::from_exchange();
-    const ProgressRecord in_memory = now == sent
-                                         ? stored
-                                         : ProgressRecord::from_common(common::merge_from_base(
-                                               stored.to_common(), now.to_common(),
-                                               std::optional<common::Record>(sent.to_common())));
+    const ProgressRecord in_memory =
+        now == sent ? stored
+                    : ProgressRecord::from_common(common::merge_from_base(
+                          stored.to_common(), now.to_common(),
+                          std::optional<common::Record>(sent.to_common()), common::Unseen::Yes));
     engine::log("progress merged with another device's: coins " + std::to_string(now.coins) + "/" +
                 std::to_string(now.total_coins) + " -> " + std::to_string(in_memory.coins) + "/" +
                 std::to_string(in_memory.total_coins));
@@ -216,7 +217,8 @@ void JsonHandler::lost_attempt(bool shown) {
 engine::Routine JsonHandler::resend() {
   Live live(live_);
   std::shared_ptr<engine::HttpRequest> older = on_wire_.lock();
-  while (older && !older->done() && !older->cancelled()) co_await engine::next_frame();
+  while ((older && !older->done() && !older->cancelled()) || unsettled)
+    co_await engine::next_frame();
   older.reset();
   const ProgressRecord sent = ProgressRecord::from_exchange();
   auto post =

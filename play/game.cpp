@@ -281,10 +281,18 @@ void Game::react(int action, bool ok) {
         Exchange::level_helps[static_cast<std::size_t>(level())][0] = 0;
       }
       break;
-    case kExtraVideo:
+    case kExtraVideo: {
       engine::log("response received");
       if (ok) state::Achievements::checkAchievements = true;
+      // Closed while the save was answered: the panel is gone and nothing else would leave.
+      engine::Object* lvl = find("level");
+      if (ok && close && lvl && lvl->scale == engine::Vec3{0, 0, 0}) {
+        state::AdsScript::banner_mode = 2;
+        state::AdsScript::scene = 0;
+        state::FadeManager::LoadScene("Levels");
+      }
       break;
+    }
     default:  // -2, 7 and any other value: nothing to do
       break;
   }
@@ -294,6 +302,11 @@ void Game::OnDestroy() {
   for (auto& w : downloads_)
     if (auto r = w.lock()) r->cancel();
   downloads_.clear();
+  // A better crest cut off on its way was never paid: its step comes back.
+  if (state::JsonHandler::unsettled && level() >= 0 && level() < state::kLevels) {
+    ++Exchange::level_helps[static_cast<std::size_t>(level())][1];
+    state::JsonHandler::unsettled = false;
+  }
 }
 
 }  // namespace play

@@ -105,6 +105,7 @@ void Game::confirm_help(const std::shared_ptr<DialogState>& state) {
       case 2: {
         engine::log("case 2: 2");
         --helps[1];
+        state::JsonHandler::unsettled = true;
         hide("dialog");
         set_text("loading_text", Exchange::text(11));
         set_text("loading_progress", "0%");
@@ -143,6 +144,7 @@ void Game::cancel_help() {
 
 void Game::better_crest_arrived(std::shared_ptr<engine::Sprite> image, int ncoins) {
   Exchange::coins -= ncoins;
+  state::JsonHandler::unsettled = false;
   tmp_texture = std::move(image);
   _ncoins = ncoins;
   savingAction = kCrestSave;
@@ -153,6 +155,7 @@ void Game::better_crest_failed() {
   // Nothing was paid: the step comes back and the level is playable again.
   auto& step = Exchange::level_helps[static_cast<std::size_t>(level())][1];
   ++step;
+  state::JsonHandler::unsettled = false;
   if (step > 1)
     if (auto* img = find("help2") ? find("help2")->child("Image") : nullptr)
       if (img->image) img->image->color = kWhite;

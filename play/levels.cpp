@@ -282,10 +282,20 @@ void Levels::poll_unlock_save() {
     // The page keeps its look; the data sync shows the failure and "proceed_button".
     for (int i : unlocked_) Exchange::level_status[static_cast<std::size_t>(i)] = state::kLocked;
     refund_pending_ = true;
+    state::JsonHandler::unsettled = true;
     scene().modals().push(refund_);
   }
   unlocked_.clear();
   state::JsonHandler::request = 0;
+}
+
+void Levels::OnDestroy() {
+  // The scene ends with the price of a failed unlock still owed: it comes back.
+  if (refund_pending_) {
+    Exchange::coins += ncoins;
+    refund_pending_ = false;
+    state::JsonHandler::unsettled = false;
+  }
 }
 
 void Levels::close_offer() {
@@ -302,6 +312,7 @@ void Levels::proceed() {
   ncoins = 0;
   offer_ = false;
   refund_pending_ = false;
+  state::JsonHandler::unsettled = false;
   scene().modals().pop(refund_.name);
 }
 

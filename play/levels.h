@@ -31,6 +31,7 @@ class Levels : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void SetLevel();
   void swipeLeft();

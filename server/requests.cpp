@@ -132,12 +132,15 @@ BaseOutcome save_on_base(Transaction& tx, std::int64_t account, const ProgressRe
     }
     // With the whole base a three-way merge: a field only one side changed takes that side's
     // value, so what the device undid is undone and what it merely inherited stays as the
-    // server has it now. Without it, by the base's counters.
+    // server has it now. Without it, by the base's counters. Nothing this device sent since
+    // its base is in the record unless `own` says so (then it is the base): a stored record
+    // equal to this save is another device's equal progress, and both count.
     to_store = ProgressRecord::from_common(
         from ? common::merge_from_base(held->to_common(), sent.to_common(),
-                                       std::optional(from->to_common()))
+                                       std::optional(from->to_common()), common::Unseen::Yes)
              : common::merge_records(held->to_common(), sent.to_common(),
-                                     std::optional<common::BaseTotals>(base.totals)));
+                                     std::optional<common::BaseTotals>(base.totals),
+                                     common::Unseen::Yes));
   }
   out.revision = tx.save_record(account, to_store, now);
   tx.put_device_save(account, base.device, DeviceSave{out.revision, sent});

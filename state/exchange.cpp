@@ -58,6 +58,7 @@ void reset_exchange() {
   JsonHandler::request = 0;
   JsonHandler::stop = false;
   JsonHandler::merged = false;
+  JsonHandler::unsettled = false;
   AdsScript::banner_mode = -1;
   AdsScript::loadInterstitial = false;
   AdsScript::loadRewardedVideo = false;

@@ -25,6 +25,11 @@ struct JsonHandler {
   // Not a request: the data sync has put into Exchange a record that the server merged with
   // another device's progress. The open screen shows its coins and levels again and clears it.
   static inline bool merged = false;
+  // Not a request: a purchase is half done, a help in use whose price is not taken yet (the
+  // better crest is still on its way) or a group locked again after its save failed whose
+  // price is not given back yet. Saves and their quiet tries wait until it is settled, so
+  // that no record leaves the game with a help not paid for or coins paid for nothing.
+  static inline bool unsettled = false;
 
   // Records a save of the whole player record with action code r and returns its number.
   // Sends nothing itself: the scene's data sync object does, in its next frame.

@@ -1,6 +1,7 @@
 // The level scene's crest downloads against an image server that fails or sends what is not
 // a usable image: a level whose crest does not arrive stays on its loading panel and can be
 // left with a save; a better crest that does not arrive costs nothing and gives the level back.
+#include "persist/json_handler.h"
 #include "tests/faults/fault_game.h"
 
 namespace faults {
@@ -133,6 +134,49 @@ TEST_F(CrestLoad, BackWhileTheCrestsHangLeavesAtOnce) {
   EXPECT_EQ(app->http().transport().in_flight(), 0u);
   EXPECT_EQ(data->requests(), 0);
 }
+
+// A letter the server did not take is sent again on its own while a better crest is on its
+// way: the record the server then holds has the crest's lower step only with its price paid,
+// whether the crest arrives late (paid and saved) or never (the step comes back).
+class CrestWhileUndelivered : public CrestLoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrestWhileUndelivered, TheServerNeverHoldsTheBetterCrestUnpaid) {
+  const bool arrives = GetParam();
+  Exchange::coins = Exchange::total_coins = 400;
+  open_level(L);
+  ASSERT_TRUE(loaded());
+  data->arm(Fault::Refused);
+  tap("s");
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(persist::JsonHandler::unacknowledged());
+  data->disarm();
+  images->arm(arrives ? Fault::Slow : Fault::Stall, 1);
+  tap("help2");
+  tap("apply_help");
+  ASSERT_EQ(Exchange::level_helps[L][1], 2);
+  // Past the first quiet try's wait, while the crest is still on its way.
+  driver->advance(3.0);
+  std::string unpaid;
+  ASSERT_TRUE(until([&] {
+    const auto rec = record();
+    if (unpaid.empty() && as_int(rec["level_helps"][L][1]) < 3 && as_int(rec["coins"]) != 350)
+      unpaid = "step " + rec["level_helps"][L][1].dump() + " with coins " + rec["coins"].dump();
+    return visible("level") && game().savingAction == play::Game::kNoSave &&
+           !persist::JsonHandler::unacknowledged();
+  }));
+  EXPECT_EQ(unpaid, "");
+  const auto rec = record();
+  EXPECT_EQ(as_int(rec["level_helps"][L][1]), arrives ? 2 : 3);
+  EXPECT_EQ(as_int(rec["coins"]), arrives ? 350 : 400);
+  EXPECT_EQ(rec["level_text"][L].get<std::string>().substr(0, 2), "S!");
+  EXPECT_EQ(Exchange::level_helps[L][1], arrives ? 2 : 3);
+  EXPECT_EQ(Exchange::coins, arrives ? 350 : 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageServer, CrestWhileUndelivered, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Late" : "Never");
+                         });
 
 }  // namespace
 }  // namespace faults

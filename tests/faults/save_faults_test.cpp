@@ -1,6 +1,7 @@
 // The level scene's saves against a data server that fails in every way a network can:
 // each failed save shows what its action code asks for, the game keeps (or, for a help,
 // refunds) its state in memory, and the next good save brings the server up to date.
+#include "persist/json_handler.h"
 #include "persist/pending_record.h"
 #include "tests/faults/fault_game.h"
 
@@ -198,6 +199,39 @@ TEST_F(FaultGame, AStalledSaveIsOvertakenByTheNextOne) {
   EXPECT_EQ(text("loading_progress"), "0%");  // a good code-0 save leaves its "0%"
   EXPECT_FALSE(visible("proceed_button"));
   EXPECT_EQ(record()["level_text"][L].get<std::string>().substr(0, 9), "S!_!!C!_!");
+}
+
+// An unlock whose save failed owes its price until "Continue": a quiet try of the record in
+// that time would leave the server with coins paid for a group that is locked again. The
+// record goes out once the price is back.
+TEST_F(FaultGame, AFailedUnlockIsNotSentAgainBeforeItsPriceIsBack) {
+  Exchange::coins = Exchange::total_coins = 1200;
+  Exchange::counter_levels = 49;  // level 51 is button 3
+  open("Levels");
+  tap("level_3");
+  ASSERT_TRUE(visible("button_unlock"));
+  data->arm(Fault::Refused);
+  tap("button_unlock");
+  ASSERT_TRUE(until([&] { return visible("proceed_button") && Exchange::level_status[50] == 0; }));
+  data->disarm();
+  // Well past the first quiet try's wait, the player still reading the failure message.
+  driver->advance(5.0);
+  ASSERT_TRUE(until([&] { return app->http().transport().in_flight() == 0; }));
+  auto rec = record();
+  EXPECT_EQ(as_int(rec["total_coins"]) - as_int(rec["coins"]), 0)
+      << "coins paid for nothing: " << rec["coins"] << "/" << rec["total_coins"];
+  EXPECT_EQ(as_int(rec["level_status"][50]), 0);
+
+  tap("proceed_button");
+  EXPECT_EQ(Exchange::coins, 1200);
+  ASSERT_TRUE(until([&] {
+    driver->advance(0.5);
+    return !persist::JsonHandler::unacknowledged();
+  }));
+  rec = record();
+  EXPECT_EQ(as_int(rec["coins"]), 1200);
+  EXPECT_EQ(as_int(rec["total_coins"]), 1200);
+  EXPECT_EQ(as_int(rec["level_status"][50]), 0);
 }
 
 // A full data directory: the solve's save fails and the record cannot be kept either. The

@@ -173,6 +173,36 @@ TEST(RecordMerge, ABaseOfCountersMergesLikeTheWholeBase) {
       server.to_common());
 }
 
+// Two sides that made the same progress apart from one base (a video each) hold equal records.
+// A caller that knows the server has seen nothing of `mine` since the base counts both, by the
+// whole base and by its counters alike; a caller that cannot tell takes it as delivered.
+TEST(RecordMerge, EqualProgressMadeApartCountsOnBothSidesWhenMineIsUnseen) {
+  const ProgressRecord base = made([](ProgressRecord& r) {
+    r.coins = 60;
+    r.total_coins = 100;
+    r.level_helps[2][0] = 1;
+  });
+  ProgressRecord one_video = base;
+  one_video.videoads_counter = 1;
+  one_video.coins += 20;
+  one_video.total_coins += 20;
+  one_video.level_status[6] = 2;  // solved on both sides: paid on both
+  one_video.coins += 50;
+  one_video.total_coins += 50;
+  ProgressRecord both = one_video;
+  both.videoads_counter = 2;
+  both.coins += 70;
+  both.total_coins += 70;
+  const common::Record s = one_video.to_common(), b = base.to_common();
+  const auto totals = std::optional<common::BaseTotals>(common::totals_of(b));
+  EXPECT_EQ(common::merge_from_base(s, s, b, common::Unseen::Yes), both.to_common());
+  EXPECT_EQ(common::merge_records(s, s, totals, common::Unseen::Yes), both.to_common());
+  EXPECT_EQ(common::merge_from_base(s, s, b), s);
+  EXPECT_EQ(common::merge_records(s, s, totals), s);
+  // Without a base there are no gains to add: the record stays.
+  EXPECT_EQ(common::merge_records(s, s, std::nullopt, common::Unseen::Yes), s);
+}
+
 // With the whole base known the merge is three-way: a field only one side changed since the base
 // takes that side's value, also when the change takes something back; only a field both sides
 // changed goes by the two-sided rule. The server meets this when a device never heard the

@@ -158,6 +158,27 @@ TEST_F(Completion, ExtraVideoSaveFlagsAchievementsAndHidesTheOffer) {
   EXPECT_TRUE(reaches("Levels"));
 }
 
+// Close pressed in the frame after the extra video's save was answered, before the level saw
+// the answer: the panel gives way to the saving view, and the answer then leaves the level.
+TEST_F(Completion, CloseJustAsTheExtraVideosSaveIsAnsweredLeaves) {
+  almost_solve();
+  tap("e");
+  driver->frames(20);
+  tap("video_extra");
+  Exchange::coins += 25;
+  Exchange::total_coins += 25;
+  save_rule->hold();
+  state::JsonHandler::saveData(10);
+  driver->frames(2);
+  save_rule->release();
+  for (int i = 0; i < 100 && state::JsonHandler::request == 0; ++i) driver->frames(1);
+  ASSERT_EQ(state::JsonHandler::request, 1);
+  ASSERT_EQ(game().savingAction, 10);
+  tap("close_level");
+  EXPECT_TRUE(driver->expect_log("response received"));
+  EXPECT_TRUE(reaches("Levels"));
+}
+
 TEST_F(Completion, VideoThatPaidNothingLeavesCloseWorking) {
   almost_solve();
   tap("e");

@@ -233,6 +233,8 @@ struct Player::Impl {
   std::set<int> solved_for_good;
   // A merged record came in: the screens show it from the next frame on.
   bool merged_last_frame = false;
+  // A merged record came in since the last check.
+  bool merged_since_check = false;
   // The balance without the reward while the completion panel was fading in over the level
   // in the last frame checked, else -1.
   int fading_balance_last_frame = -1;
@@ -471,6 +473,7 @@ void Player::Impl::count_own_earnings() {
   }
   merge_lines_seen = written;
   merged_last_frame = fresh > 0 && brought_any;
+  merged_since_check = merged_since_check || merged_last_frame;
   if (!app->scene() || scene() == "LoadingData") {
     own_total = -1;
     return;
@@ -579,14 +582,20 @@ void Player::Impl::check() {
     // without the reward: like every change, it shows in the next frame.
     engine::Object* view = app->scene()->find("level");
     const bool fading_in = g && g->coins_before_reward() >= 0 && view && view->self_visible();
+    // A merge that came in since the last check makes that balance the merged one less the
+    // reward, from the frame after the merge on (so also in a frame that ends the fade).
     const int before_reward = fading_in ? g->coins_before_reward() : -1;
     const int just_faded = before_reward < 0 ? fading_balance_last_frame : -1;
+    const int just_faded_merged = just_faded >= 0 && merged_since_check
+                                      ? std::max(0, Exchange::coins - play::Game::kReward)
+                                      : -1;
     fading_balance_last_frame = before_reward;
     const int balance = fading_in ? before_reward : Exchange::coins;
     const bool shows_balance =
         counter && counter->label() &&
         (counter->label()->text == std::to_string(balance) ||
-         (just_faded >= 0 && counter->label()->text == std::to_string(just_faded)));
+         (just_faded >= 0 && counter->label()->text == std::to_string(just_faded)) ||
+         (just_faded_merged >= 0 && counter->label()->text == std::to_string(just_faded_merged)));
     if (g && !state::JsonHandler::saving && !merged_last_frame && shown(counter) &&
         counter->label() && a != play::Game::kCrestSave && a != play::Game::kLetterSave &&
         a != play::Game::kNationSave && !shows_balance)
@@ -609,6 +618,7 @@ void Player::Impl::check() {
       Exchange::total_coins - Exchange::coins != spent())
     fail("total_coins - coins = " + std::to_string(Exchange::total_coins - Exchange::coins) +
          " but the helps and groups bought cost " + std::to_string(spent()));
+  merged_since_check = false;
   check_names();
   const auto lines = engine::LogSinks::captured();
   for (std::size_t i = log_checked < lines.size() ? log_checked : 0; i < lines.size(); ++i)

@@ -17,6 +17,7 @@
 #include "common/games_proof.h"
 #include "common/utf8.h"
 #include "server/server.h"
+#include "server/storage.h"
 #include "tests/server/server_client.h"
 #include "tests/support/test_database.h"
 
@@ -423,6 +424,48 @@ TEST_F(TwoDevices, EarningsOfBothSidesAddUpAndSpendingIsNotRefunded) {
   merged.total_coins = 100 + 20 + 50;
   merged.coins = 100 + 20 + 50 - 50;
   EXPECT_TRUE(merged.matches(load())) << load().dump();
+}
+
+// The same progress made apart on both devices (a video each) gives two equal records: both
+// earned, and both count, also when the base has left the store's kept revisions (the merge
+// then goes by the base's counters).
+TEST_F(TwoDevices, EqualProgressMadeOnBothDevicesCountsTwice) {
+  for (const bool base_kept : {true, false}) {
+    SCOPED_TRACE(base_kept ? "the base is kept" : "the base is no longer kept");
+    const json before = load();
+    ASSERT_TRUE(before.contains("revision"));
+    long long revision = before["revision"];
+    const std::string a_name = base_kept ? "a-kept" : "a-gone";
+    ASSERT_EQ(save(start_record, base_of(revision, start_record, a_name))["error"], "0");
+    const long long base_revision = ++revision;
+    Save a = start_record;
+    a.video_ads = 1;
+    a.coins += 20;
+    a.total_coins += 20;
+    ASSERT_EQ(save(a, base_of(revision, start_record, a_name))["error"], "0");
+    ++revision;
+    if (!base_kept) {
+      // A types a letter and takes it back, again and again: the base's revision is dropped.
+      Save typed = a;
+      typed.text[7] = "K__";
+      for (int i = 0; i < 2 * server::kRevisionsKept; ++i) {
+        const Save& from = i % 2 ? typed : a;
+        ASSERT_EQ(save(i % 2 ? a : typed, base_of(revision, from, a_name))["error"], "0");
+        ++revision;
+      }
+    }
+    // B watched its own video on the same base, and knows nothing of A's.
+    const json r = save(a, base_of(base_revision, start_record, base_kept ? "b-kept" : "b-gone"));
+    ASSERT_EQ(r["error"], "0") << r.dump();
+    Save both = start_record;
+    both.video_ads = 2;
+    both.coins += 40;
+    both.total_coins += 40;
+    const json stored = load();
+    EXPECT_TRUE(both.matches(stored)) << stored.dump().substr(0, 200);
+    EXPECT_TRUE(r.contains("coins") && both.matches(r))
+        << "B adopts the merge: " << r.dump().substr(0, 200);
+  }
 }
 
 // A save whose answer never reached the game: its next save still names the older revision,
